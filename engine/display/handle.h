@@ -1,0 +1,50 @@
+#pragma once
+#include <memory>
+#include <type_traits>
+
+namespace engine {
+
+class DisplayObject;
+namespace detail {
+bool isRemoved(const DisplayObject* object);
+}
+
+// A weak handle on a display object: it knows when its object has been removed or destroyed.
+// Only a parent group owns its children; everything else holds one of these.
+template <class T>
+class Handle {
+ public:
+  Handle() = default;
+  Handle(std::nullptr_t) {}
+  Handle(const std::shared_ptr<T>& p) : p_(p) {}
+  template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
+  Handle(const Handle<U>& other) : p_(other.weak()) {}
+
+  bool valid() const {
+    auto s = p_.lock();
+    return s && !detail::isRemoved(s.get());
+  }
+  explicit operator bool() const { return valid(); }
+  // nullptr once the object is gone. Safe on the one loop thread: only the parent owns it.
+  T* get() const { return valid() ? p_.lock().get() : nullptr; }
+  T* operator->() const { return get(); }
+  T& operator*() const { return *get(); }
+  std::shared_ptr<T> lock() const { return valid() ? p_.lock() : nullptr; }
+  const std::weak_ptr<T>& weak() const { return p_; }
+  // The same object, whether or not it is still there.
+  bool same(const void* object) const { return !p_.expired() && p_.lock().get() == object; }
+  template <class U>
+  bool operator==(const Handle<U>& o) const {
+    return !p_.owner_before(o.weak()) && !o.weak().owner_before(p_);
+  }
+
+  template <class U>
+  Handle<U> as() const {
+    return Handle<U>(std::dynamic_pointer_cast<U>(p_.lock()));
+  }
+
+ private:
+  std::weak_ptr<T> p_;
+};
+
+}  // namespace engine

@@ -1,0 +1,99 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine/core/geometry.h"
+#include "engine/display/object.h"
+#include "engine/system/device.h"
+
+namespace engine {
+
+class Console;
+class TextMeasurer;
+class ImageInfo;
+
+// The 320 x 480 content area, letterboxed and centred in the device's screen.
+struct ContentMetrics {
+  double contentWidth = 320, contentHeight = 480;
+  double scale = 1;  // device pixels per content unit
+  double screenOriginX = 0, screenOriginY = 0;  // top-left of the visible area, content units
+  double actualContentWidth = 320, actualContentHeight = 480;  // the visible area, content units
+  double safeScreenOriginX = 0, safeScreenOriginY = 0;
+  double safeActualContentWidth = 320, safeActualContentHeight = 480;
+  double topStatusBarContentHeight = 0;
+  double centerX() const { return contentWidth / 2; }
+  double centerY() const { return contentHeight / 2; }
+  static ContentMetrics forDevice(const DeviceProfile& device);
+};
+
+class Stage {
+ public:
+  Stage(const DeviceProfile& device, Console& console);
+  Stage(const Stage&) = delete;
+  Stage& operator=(const Stage&) = delete;
+  ~Stage();
+
+  const ContentMetrics& metrics() const { return metrics_; }
+  const DeviceProfile& device() const { return device_; }
+  Console& console() const { return console_; }
+
+  // Everything the app shows: the scene views first, then objects put straight onto the stage.
+  Group& root() { return *root_; }
+  const Group& root() const { return *root_; }
+  Group& scenes() { return *scenes_; }
+  // Engine-drawn modal dialogs (alerts), above everything else.
+  Group& overlay() { return *overlay_; }
+  const Group& overlay() const { return *overlay_; }
+
+  Color background{0, 0, 0, 1};
+
+  TextMeasurer* measurer = nullptr;
+  ImageInfo* images = nullptr;
+
+  // True when something visible changed since the last call that returned true.
+  bool takeChanged();
+  std::uint64_t hash() const;
+
+  // The tree as text: kind, name, bounds, visible, text, image file, tint; one object per line.
+  std::string dump() const;
+  // The topmost shown object that carries this name or shows exactly this text (or contains it
+  // when `partial`), searched front to back.
+  Handle<DisplayObject> find(const std::string& nameOrText, bool partial = false) const;
+  // Every text shown on the stage, front to back.
+  std::vector<std::string> shownTexts() const;
+
+ private:
+  DeviceProfile device_;
+  Console& console_;
+  ContentMetrics metrics_;
+  std::shared_ptr<Group> root_;
+  std::shared_ptr<Group> overlay_;
+  Group* scenes_ = nullptr;
+  std::uint64_t lastHash_ = 0;
+  bool first_ = true;
+};
+
+// Makers in the style the app was written against. Each puts the new object into `parent`.
+struct TextOptions {
+  std::string text;
+  double x = 0, y = 0;
+  double width = 0, height = 0;  // width > 0: wrapped to that width
+  std::string font;
+  double fontSize = 14;
+  std::string align = "left";
+};
+
+Handle<Group> newGroup(Group& parent);
+Handle<Rect> newRect(Group& parent, double x, double y, double w, double h);
+Handle<RoundedRect> newRoundedRect(Group& parent, double x, double y, double w, double h, double radius);
+Handle<Line> newLine(Group& parent, std::vector<Point> points);
+// An image scaled to w x h. A missing or unreadable file shows a placeholder and prints one line.
+Handle<Image> newImageRect(Group& parent, const std::string& file, double w, double h);
+// An image at its own size (pixels taken as content units).
+Handle<Image> newImage(Group& parent, const std::string& file);
+std::shared_ptr<ImageSheet> newImageSheet(const std::string& file, int frameWidth, int frameHeight, int numFrames);
+Handle<Image> newImageRect(Group& parent, std::shared_ptr<ImageSheet> sheet, int frame, double w, double h);
+Handle<Text> newText(Group& parent, const TextOptions& options);
+
+}  // namespace engine

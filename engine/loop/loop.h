@@ -1,0 +1,126 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/display/handle.h"
+
+namespace engine {
+
+class DisplayObject;
+
+using TimerId = std::uint64_t;
+using TransitionId = std::uint64_t;
+using ListenerId = std::uint64_t;
+
+// A named application-wide event; `fields` holds whatever the sender put in.
+struct AppEvent {
+  std::string name;
+  nlohmann::json fields = nlohmann::json::object();
+};
+
+struct FrameEvent {
+  double time = 0;  // ms since the run started
+  std::uint64_t frame = 0;
+};
+
+// What a transition animates; absent fields keep their value.
+struct TransitionParams {
+  std::optional<double> xScale, yScale, x, y, alpha;
+  double time = 500;  // ms
+  double delay = 0;   // ms
+  std::function<void()> onComplete;
+};
+
+// The one event loop: timers, transitions, per-frame listeners and app-wide events, on an injected clock.
+// Frames tick at 60 per second; a timer fires at its own due time, between frames when it falls there.
+class Loop {
+ public:
+  static constexpr double kFrameMs = 1000.0 / 60.0;
+
+  Loop() = default;
+  Loop(const Loop&) = delete;
+  Loop& operator=(const Loop&) = delete;
+
+  double now() const { return now_; }
+
+  // iterations: 1 for a one-shot; 0 or less repeats until cancelled.
+  // A timer bound to an owner stops when the owner is removed.
+  TimerId performWithDelay(double delayMs, std::function<void()> fn, int iterations = 1,
+                           Handle<DisplayObject> owner = {});
+  void cancel(TimerId id);
+  bool isPending(TimerId id) const { return timers_.count(id) != 0; }
+
+  TransitionId transitionTo(Handle<DisplayObject> target, TransitionParams params);
+  void cancelTransition(TransitionId id);
+  void cancelTransitionsOf(const DisplayObject* target);
+  std::size_t activeTransitions() const { return transitions_.size(); }
+
+  ListenerId addEnterFrame(std::function<void(const FrameEvent&)> fn);
+  void removeEnterFrame(ListenerId id);
+  std::size_t enterFrameListeners() const { return frameListeners_.size(); }
+
+  ListenerId addEventListener(const std::string& name, std::function<void(const AppEvent&)> fn);
+  void removeEventListener(ListenerId id);
+  void dispatchEvent(const AppEvent& event);
+
+  // Runs every tick up to and including time t (ms). Used by both clocks: the real host passes the
+  // real time, tests and scripts a virtual one.
+  void runUntil(double t);
+  void advance(double ms) { runUntil(now_ + ms); }
+
+  // The earliest time something is due; frames count only when per-frame work is pending or
+  // `wantFrame` says the stage has changed. Lets the window host sleep until then.
+  double nextWakeTime(bool wantFrame) const;
+
+  // Called at the end of every frame tick (the host draws the stage there when it changed).
+  std::function<void(const FrameEvent&)> onFrame;
+  // The window host skips frames it slept through instead of replaying them.
+  bool skipMissedFrames = false;
+  std::uint64_t frameCount() const { return frame_; }
+
+ private:
+  struct Timer {
+    double due;
+    double delay;
+    int remaining;  // <= 0: forever
+    std::uint64_t seq;
+    std::function<void()> fn;
+    Handle<DisplayObject> owner;
+    bool bound;
+  };
+  struct Transition {
+    Handle<DisplayObject> target;
+    TransitionParams params;
+    double start;  // ms when the delay ends
+    bool begun = false;
+    double from[5] = {};
+    double to[5] = {};
+    bool has[5] = {};
+  };
+  struct Listener {
+    std::string name;
+    std::function<void(const AppEvent&)> fn;
+  };
+
+  void fireTimers();
+  void frameTick();
+  void stepTransitions();
+
+  double now_ = 0;
+  std::uint64_t frame_ = 0;
+  std::uint64_t nextId_ = 1;
+  std::uint64_t seq_ = 0;
+  std::map<TimerId, Timer> timers_;
+  std::map<TransitionId, Transition> transitions_;
+  std::map<ListenerId, std::function<void(const FrameEvent&)>> frameListeners_;
+  std::map<ListenerId, Listener> eventListeners_;
+};
+
+}  // namespace engine

@@ -1,0 +1,49 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/core/geometry.h"
+
+namespace engine {
+
+class Console;
+class Stage;
+struct TextStyle;
+
+// Measures texts exactly as the renderer will draw them.
+class TextMeasurer {
+ public:
+  virtual ~TextMeasurer() = default;
+  // Width and height in content units. Wrapped texts (style.wrapWidth > 0) are wrapWidth wide.
+  virtual Size measureText(const std::string& text, const TextStyle& style) = 0;
+};
+
+// Knows the resource images: their pixel size, or nothing when missing or unreadable.
+class ImageInfo {
+ public:
+  virtual ~ImageInfo() = default;
+  virtual std::optional<Size> imageSize(const std::string& file) = 0;
+};
+
+// Draws the stage into a pixel buffer at the device's pixel size (Cairo + Pango).
+class Graphics : public TextMeasurer, public ImageInfo {
+ public:
+  // Draws one frame of the stage into the buffer.
+  virtual void draw(const Stage& stage) = 0;
+  // The last drawn frame: premultiplied ARGB32, native endian, `stride` bytes per row.
+  virtual const std::uint8_t* pixels() const = 0;
+  virtual int pixelWidth() const = 0;
+  virtual int pixelHeight() const = 0;
+  virtual int stride() const = 0;
+  // Draws the stage and writes it as PNG; false (with a console line) when the file cannot be written.
+  virtual bool writePng(const Stage& stage, const std::string& path) = 0;
+  virtual std::uint64_t framesDrawn() const = 0;
+};
+
+// Fonts are looked up by file name at the top of resourcesDir; images relative to it.
+std::unique_ptr<Graphics> makeGraphics(const std::string& resourcesDir, int pixelWidth, int pixelHeight,
+                                       Console& console);
+
+}  // namespace engine
