@@ -1,0 +1,106 @@
+#include "recipe.hpp"
+
+#include "painter.hpp"
+
+#include <cairo.h>
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <fstream>
+#include <memory>
+#include <stdexcept>
+
+namespace imagetool {
+
+using nlohmann::json;
+
+namespace {
+
+[[noreturn]] void fail(const std::string& what) { throw std::runtime_error(what); }
+
+json readRecipe(const std::filesystem::path& recipe) {
+    std::ifstream in(recipe);
+    if (!in) fail(recipe.string() + ": cannot open");
+    json doc;
+    try {
+        doc = json::parse(in);
+    } catch (const json::parse_error& e) {
+        fail(recipe.string() + ": " + e.what());
+    }
+    if (!doc.is_object() || !doc.contains("images") || !doc["images"].is_object())
+        fail(recipe.string() + ": a recipe file is an object with an \"images\" object");
+    for (const auto& [key, value] : doc.items())
+        if (key != "images" && key != "defs" && key != "//")
+            fail(recipe.string() + ": unknown top-level key '" + key + "'");
+    if (doc.contains("defs") && !doc["defs"].is_object())
+        fail(recipe.string() + ": \"defs\" must be an object of operation lists");
+    return doc;
+}
+
+// Outputs stay inside the resources folder: no absolute paths, no "..".
+void checkOutputPath(const std::string& name) {
+    std::filesystem::path p(name);
+    bool ok = !name.empty() && p.is_relative() && p.extension() == ".png";
+    for (const auto& part : p)
+        if (part == ".." || part == ".") ok = false;
+    if (!ok) fail("bad image path '" + name + "' (a relative path ending in .png)");
+}
+
+}  // namespace
+
+std::vector<std::string> listImages(const std::filesystem::path& recipe) {
+    json doc = readRecipe(recipe);
+    std::vector<std::string> names;
+    for (const auto& [name, image] : doc["images"].items()) {
+        checkOutputPath(name);
+        names.push_back(name);
+    }
+    return names;
+}
+
+void renderRecipe(const std::filesystem::path& recipe, Fonts& fonts, const std::filesystem::path& outDir) {
+    json doc = readRecipe(recipe);
+    const json defs = doc.value("defs", json::object());
+    for (const auto& [name, image] : doc["images"].items()) {
+        try {
+            checkOutputPath(name);
+            if (!image.is_object()) fail("an image is an object with \"size\" and \"ops\"");
+            for (const auto& [key, value] : image.items())
+                if (key != "size" && key != "scale" && key != "background" && key != "ops" && key != "//")
+                    fail("unknown key '" + key + "'");
+            const json& size = image.value("size", json());
+            if (!size.is_array() || size.size() != 2 || !size[0].is_number() || !size[1].is_number())
+                fail("\"size\" is [width, height]");
+            const double scale = image.value("scale", 1.0);
+            const int w = static_cast<int>(std::lround(size[0].get<double>() * scale));
+            const int h = static_cast<int>(std::lround(size[1].get<double>() * scale));
+            if (w < 1 || h < 1 || w > 8192 || h > 8192) fail("size out of range");
+
+            std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> surface(
+                cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h), cairo_surface_destroy);
+            std::unique_ptr<cairo_t, decltype(&cairo_destroy)> cr(cairo_create(surface.get()), cairo_destroy);
+            cairo_scale(cr.get(), scale, scale);
+            Painter painter(fonts, defs);
+            if (image.contains("background")) {
+                painter.setPaint(cr.get(), image["background"]);
+                cairo_paint(cr.get());
+            }
+            painter.run(cr.get(), image.value("ops", json::array()));
+            cairo_surface_flush(surface.get());
+
+            // Written beside the target and renamed, so an interrupted build leaves no torn PNG.
+            std::filesystem::path out = outDir / name;
+            std::filesystem::create_directories(out.parent_path());
+            std::filesystem::path tmp = out;
+            tmp += ".tmp";
+            cairo_status_t st = cairo_surface_write_to_png(surface.get(), tmp.c_str());
+            if (st != CAIRO_STATUS_SUCCESS)
+                fail("cannot write " + tmp.string() + ": " + cairo_status_to_string(st));
+            std::filesystem::rename(tmp, out);
+        } catch (const std::exception& e) {
+            fail(recipe.string() + ": " + name + ": " + e.what());
+        }
+    }
+}
+
+}  // namespace imagetool
