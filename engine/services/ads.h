@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -34,6 +35,7 @@ class AdNetworkClient {
 
   // What was asked of the client, for tests and scripts: {"request": "...", ...}.
   const std::vector<nlohmann::json>& requests() const;
+  // Whether the start has succeeded (its "init" event has been sent).
   bool started() const;
 
   struct Impl;
@@ -55,6 +57,7 @@ class SecondAdNetworkClient {
   bool isLoaded(const std::string& adType) const;
   void load(const std::string& adType);
   const std::vector<nlohmann::json>& requests() const;
+  bool started() const;
 
   struct Impl;
 
@@ -69,7 +72,8 @@ class AnalyticsClient {
   ~AnalyticsClient();
   // options: apiKey, crashReportingEnabled. Answers with an "init" event carrying "provider".
   void init(AdListener listener, const nlohmann::json& options);
-  bool started() const;
+  bool started() const;  // its "init" event has been sent
+  const std::vector<nlohmann::json>& requests() const;
 
   struct Impl;
 

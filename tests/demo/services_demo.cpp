@@ -1,0 +1,203 @@
+// The platform services on one screen: alerts, share sheet, web address, status bar, exit request,
+// the stand-in adverts, a sound, a random number and the preference store.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <optional>
+
+#include "engine/system/audio.h"
+#include "tests/demo/demo.h"
+
+namespace demo {
+
+namespace {
+
+constexpr const char* kSceneName = "demo.services";
+const engine::Color kStatus{0.85, 0.9, 1, 1};
+
+// A short mono sine tone as a WAV file, so the demo needs no shipped sound.
+std::string toneWav(double ms, double hz) {
+  const std::uint32_t rate = 22050;
+  const auto samples = static_cast<std::uint32_t>(rate * ms / 1000);
+  std::string out;
+  auto u32 = [&](std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
+  };
+  auto u16 = [&](std::uint16_t v) {
+    out.push_back(static_cast<char>(v & 0xff));
+    out.push_back(static_cast<char>(v >> 8));
+  };
+  out += "RIFF";
+  u32(36 + samples * 2);
+  out += "WAVEfmt ";
+  u32(16);
+  u16(1);           // PCM
+  u16(1);           // mono
+  u32(rate);
+  u32(rate * 2);
+  u16(2);
+  u16(16);
+  out += "data";
+  u32(samples * 2);
+  for (std::uint32_t i = 0; i < samples; ++i) {
+    double fade = std::min(1.0, static_cast<double>(samples - i) / 400.0);  // no click at the end
+    u16(static_cast<std::uint16_t>(static_cast<std::int16_t>(6000 * fade * std::sin(2 * M_PI * hz * i / rate))));
+  }
+  return out;
+}
+
+class ServicesScene : public engine::Scene {
+ public:
+  explicit ServicesScene(engine::Runtime& rt) : rt_(rt) {}
+
+  void create(engine::SceneEvent&) override {
+    engine::Group& v = view();
+    addHeader(rt_, v, "Services");
+
+    alertStatus_ = status(v, 318, "Alert: none yet");
+    adStatus_ = status(v, 338, "Ad: not started");
+    soundStatus_ = status(v, 358, "Sound: silent");
+    otherStatus_ = status(v, 378, "Tap a button.");
+
+    struct Entry {
+      const char* label;
+      void (ServicesScene::*action)();
+    };
+    const Entry entries[] = {
+        {"One alert", &ServicesScene::oneAlert},        {"Two alerts", &ServicesScene::twoAlerts},
+        {"Share", &ServicesScene::share},               {"Web address", &ServicesScene::webAddress},
+        {"Status bar", &ServicesScene::statusBar},      {"Request exit", &ServicesScene::requestExit},
+        {"Show banner", &ServicesScene::showBanner},    {"Hide banner", &ServicesScene::hideBanner},
+        {"Show interstitial", &ServicesScene::interstitial},
+        {"Rewarded video", &ServicesScene::rewarded},   {"Play sound", &ServicesScene::playSound},
+        {"Roll a die", &ServicesScene::rollDie},        {"Count in store", &ServicesScene::countInStore},
+    };
+    int i = 0;
+    for (const Entry& e : entries) {
+      double x = i % 2 == 0 ? 84 : 236;
+      double y = 70 + (i / 2) * 36.0;
+      auto action = e.action;
+      addButton(v, e.label, x, y, 144, [this, action] { (this->*action)(); });
+      ++i;
+    }
+
+    // The ad network starts once per run; its events outlive this view, so they go through handles.
+    if (!adsStarted_) {
+      adsStarted_ = true;
+      rt_.ads.init(
+          [this](const nlohmann::json& e) {
+            std::string line = "Ad: " + e.value("phase", std::string("?"));
+            if (e.contains("type")) line += " " + e.value("type", std::string());
+            if (e.value("isError", false)) line += " (error)";
+            set(adStatus_, line);
+          },
+          {{"appKey", "demo-application-key"},
+           {"testMode", true},
+           {"supportedAdTypes", {"banner", "interstitial", "rewardedVideo"}},
+           {"childDirectedTreatment", false}});
+    } else {
+      set(adStatus_, "Ad: started");
+    }
+  }
+
+ private:
+  engine::Handle<engine::Text> status(engine::Group& v, double y, const std::string& text) {
+    engine::TextOptions t;
+    t.text = text;
+    t.font = "subtitles.ttf";
+    t.fontSize = 13;
+    t.x = 160;
+    t.y = y;
+    t.width = 290;
+    t.align = "center";
+    auto h = engine::newText(v, t);
+    h->setFillColor(kStatus);
+    return h;
+  }
+  static void set(const engine::Handle<engine::Text>& h, const std::string& text) {
+    if (auto* t = h.get()) t->setText(text);
+  }
+
+  void answered(const std::string& which, const engine::AlertEvent& e) {
+    set(alertStatus_, "Alert: " + which + e.action + (e.index ? " " + std::to_string(e.index) : ""));
+  }
+
+  void oneAlert() {
+    rt_.alerts.show("Demo alert", "Pick a button. Nothing below this dialog can be touched while it is open.",
+                    {"NO", "YES"}, [this](const engine::AlertEvent& e) { answered("", e); });
+  }
+  void twoAlerts() {
+    rt_.alerts.show("First alert", "Opened first, answered last.", {"NO", "YES"},
+                    [this](const engine::AlertEvent& e) { answered("First ", e); });
+    rt_.alerts.show("Second alert", "Opened second, on top.", {"One", "Two", "Three"},
+                    [this](const engine::AlertEvent& e) { answered("Second ", e); });
+  }
+  void share() {
+    rt_.platform.share("Moravique engine demo >>>", "https://moravique.example.com/");
+    set(otherStatus_, "Shared (see the console)");
+  }
+  void webAddress() {
+    rt_.platform.openURL("https://moravique.example.com/privacy-policy/");
+    set(otherStatus_, "Asked to open a web address");
+  }
+  void statusBar() {
+    dark_ = !dark_;
+    rt_.platform.setStatusBar(dark_ ? "dark" : "light");
+    set(otherStatus_, std::string("Status bar: ") + (dark_ ? "dark" : "light"));
+  }
+  void requestExit() {
+    rt_.platform.requestExit();
+    set(otherStatus_, "Exit requested");
+  }
+  void showBanner() { rt_.ads.show("banner", {{"yAlign", "bottom"}}); }
+  void hideBanner() {
+    rt_.ads.hide("banner");
+    set(adStatus_, "Ad: banner hidden");
+  }
+  void interstitial() { rt_.ads.show("interstitial"); }
+  void rewarded() { rt_.ads.show("rewardedVideo"); }
+
+  void playSound() {
+    if (!tone_) {
+      auto path = rt_.files.pathForFile("demo-tone.wav", engine::Folder::Temporary);
+      if (path && rt_.files.write(*path, toneWav(300, 660)).ok) tone_ = rt_.audio->loadSound(*path);
+    }
+    int channel = tone_ ? rt_.audio->play(*tone_, playOptions()) : 0;
+    if (channel == 0) {
+      set(soundStatus_, "Sound: cannot play here (no audio device)");
+      return;
+    }
+    set(soundStatus_, "Sound: playing on channel " + std::to_string(channel));
+  }
+  engine::PlayOptions playOptions() {
+    engine::PlayOptions o;
+    engine::Handle<engine::Text> text = soundStatus_;
+    o.onComplete = [text](const engine::AudioCompletion& c) {
+      set(text, "Sound: ended on channel " + std::to_string(c.channel) + (c.completed ? "" : " (stopped)"));
+    };
+    return o;
+  }
+
+  void rollDie() { set(otherStatus_, "Die: " + std::to_string(rt_.random.between(1, 6))); }
+
+  void countInStore() {
+    int n = std::atoi(rt_.prefs.get("demo", "taps").value_or("0").c_str()) + 1;
+    rt_.prefs.set("demo", "taps", std::to_string(n));
+    set(otherStatus_, "Stored count: " + std::to_string(n) + " (kept across runs)");
+  }
+
+  engine::Runtime& rt_;
+  engine::Handle<engine::Text> alertStatus_, adStatus_, soundStatus_, otherStatus_;
+  std::optional<engine::SoundId> tone_;
+  bool adsStarted_ = false;
+  bool dark_ = false;
+};
+
+}  // namespace
+
+void registerServicesDemo(engine::Runtime& rt) {
+  addDemoScene(rt, kSceneName, "Services", [&rt] { return std::make_unique<ServicesScene>(rt); });
+}
+
+}  // namespace demo
