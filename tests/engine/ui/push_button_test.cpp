@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/ui/ui.h"
+#include "tests/engine/widget/widget_fixture.h"
+
+using namespace engine;
+
+namespace {
+
+// An image push button of 40 x 40 centred at (100, 100): it spans 80..120 both ways.
+class ImagePushButtonTest : public widgettest::WidgetFixture {
+ protected:
+  void SetUp() override {
+    WidgetFixture::SetUp();
+    under = newRect(root(), 160, 240, 320, 480);
+    under->addTouchListener([this](TouchEvent& e) {
+      below.push_back(e.phase);
+      return true;
+    });
+    button = ui::newImagePushButton(rt(), root(), "assets/images/home.png", "assets/images/homeOver.png", 100, 100,
+                                    40, 40, [this](const TouchEvent& e) {
+                                      actions.push_back(e.phase);
+                                      return answer;
+                                    });
+  }
+  bool pressedShown() const { return button->pressedImage()->isVisible && !button->releasedImage()->isVisible; }
+
+  Handle<Rect> under;
+  Handle<ui::ImagePushButton> button;
+  std::vector<std::string> actions, below;
+  bool answer = true;
+};
+
+TEST_F(ImagePushButtonTest, ActsOnceOnAnEndOrCancelInsideItsBoundsEdgesIncluded) {
+  struct Case {
+    const char* phase;
+    double x, y;
+    bool acts;
+  };
+  for (Case c : {Case{"ended", 100, 100, true}, Case{"ended", 120, 80, true}, Case{"ended", 80, 120, true},
+                 Case{"cancelled", 110, 110, true}, Case{"ended", 120.5, 100, false},
+                 Case{"cancelled", 100, 79, false}, Case{"ended", 200, 300, false}}) {
+    SCOPED_TRACE(std::string(c.phase) + " at " + std::to_string(c.x) + "," + std::to_string(c.y));
+    actions.clear();
+    touch("began", 100, 100);
+    touch("moved", c.x, c.y);
+    touch(c.phase, c.x, c.y);
+    EXPECT_EQ(actions.size(), c.acts ? 1u : 0u);
+    if (c.acts) {
+      EXPECT_EQ(actions[0], c.phase);
+    }
+    EXPECT_FALSE(pressedShown());
+  }
+  EXPECT_TRUE(below.empty()) << "the button keeps the touch from its start, even off its bounds";
+}
+
+TEST_F(ImagePushButtonTest, ShowsThePressedImageOnlyWhileTheTouchIsInside) {
+  EXPECT_FALSE(pressedShown());
+  touch("began", 90, 90);
+  EXPECT_TRUE(pressedShown());
+  touch("moved", 150, 90);
+  EXPECT_FALSE(pressedShown());
+  touch("moved", 119, 119);
+  EXPECT_TRUE(pressedShown());
+  touch("ended", 119, 119);
+  EXPECT_FALSE(pressedShown());
+
+  // A touch that began elsewhere and slides over the button does not press it.
+  touch("began", 200, 200);
+  touch("moved", 100, 100);
+  EXPECT_FALSE(pressedShown());
+  touch("ended", 100, 100);
+  EXPECT_TRUE(actions.size() == 1u);
+  EXPECT_EQ(below, (std::vector<std::string>{"began", "moved", "ended"}));
+}
+
+TEST_F(ImagePushButtonTest, TheActionsResultIsTheButtonsAnswer) {
+  answer = false;
+  touch("began", 100, 100);
+  TouchEvent e;
+  e.phase = "ended";
+  e.x = e.y = e.xStart = e.yStart = 100;
+  e.id = 1;
+  EXPECT_FALSE(button->dispatchTouch(e));
+  answer = true;
+  touch("began", 100, 100);
+  EXPECT_TRUE(button->dispatchTouch(e));
+}
+
+TEST_F(ImagePushButtonTest, AnActionMayRemoveTheButton) {
+  auto other = ui::newImagePushButton(rt(), root(), "a.png", "b.png", 200, 200, 20, 20, [&](const TouchEvent&) {
+    button->removeSelf();
+    return true;
+  });
+  other->toFront();
+  touch("began", 200, 200);
+  touch("ended", 200, 200);
+  EXPECT_FALSE(button.valid());
+}
+
+class ColorPushButtonTest : public widgettest::WidgetFixture {};
+
+TEST_F(ColorPushButtonTest, RunsItsActionOnAReleaseInsideAndTakesThePressedColour) {
+  int runs = 0;
+  ui::ColorPushButtonOptions o;
+  o.label = "Rate and comment";
+  o.x = 160;
+  o.y = 240;
+  o.width = 200;
+  o.height = 40;
+  o.fillColor = ui::hexColor("#DDDDDD");
+  o.pressedColor = Color{1, 1, 1, 1};
+  o.action = [&](const TouchEvent& e) {
+    EXPECT_EQ(e.phase, "ended");
+    ++runs;
+    return true;
+  };
+  auto b = ui::newColorPushButton(rt(), root(), o);
+  EXPECT_EQ(b->labelText()->text(), "Rate and comment");
+  touch("began", 160, 240);
+  EXPECT_EQ(b->face()->fill.color, (Color{1, 1, 1, 1}));
+  touch("moved", 300, 240);  // off the button
+  EXPECT_EQ(b->face()->fill.color, o.fillColor);
+  touch("ended", 300, 240);
+  EXPECT_EQ(runs, 0);
+  touch("began", 160, 240);
+  touch("cancelled", 160, 240);
+  EXPECT_EQ(runs, 0);
+  touch("began", 160, 240);
+  touch("ended", 260, 260);  // the button's corner: it spans 60..260 by 220..260
+  EXPECT_EQ(runs, 1);
+  EXPECT_EQ(b->face()->fill.color, o.fillColor);
+}
+
+}  // namespace
