@@ -1,0 +1,162 @@
+#include "app/easy/ads/fake.h"
+
+#include "app/context.h"
+#include "app/easy/utils.h"
+#include "engine/runtime.h"
+
+namespace app::easy::ads {
+
+namespace {
+
+constexpr const char* kModule = "easy.ads.fake";
+// The system font; the engine has no bold system face, so the bold lines use it too.
+constexpr const char* kSystemFont = "";
+constexpr const char* kSystemFontBold = "";
+const engine::Color kTray = engine::Color::gray(0.8);
+const engine::Color kInk{0, 0, 0, 1};
+
+engine::Handle<engine::Text> line(engine::Group& parent, const std::string& text, const char* font, double size,
+                                  double y, double maxWidth) {
+  engine::TextOptions o;
+  o.text = text;
+  o.font = font;
+  o.fontSize = size;
+  auto t = engine::newText(parent, o);
+  t->x = 0;
+  t->y = y;
+  t->setFillColor(kInk);
+  // Too wide a line shrinks, keeping its proportions, rather than being cut.
+  if (t->width > maxWidth && t->width > 0) t->xScale = t->yScale = maxWidth / t->width;
+  return t;
+}
+
+}  // namespace
+
+std::shared_ptr<Fake> Fake::load(AppContext& ctx) {
+  if (auto it = ctx.modules.find(kModule); it != ctx.modules.end()) return std::static_pointer_cast<Fake>(it->second);
+  auto fake = std::make_shared<Fake>(ctx);
+  ctx.modules[kModule] = fake;
+  return fake;
+}
+
+Fake::Fake(AppContext& ctx) : ctx_(ctx), utils_(Utils::load(ctx)) {
+  const auto& m = ctx.rt.metrics();
+  topInset_ = m.safeScreenOriginY - m.screenOriginY;
+}
+
+// Panels are bound to the stage and to their own handles; nothing here outlives the run's runtime.
+Fake::~Fake() = default;
+
+void Fake::clear(Slot& slot) {
+  if (slot.frameListener) ctx_.rt.loop.removeEnterFrame(slot.frameListener);
+  if (slot.closeTimer) ctx_.rt.loop.cancel(slot.closeTimer);
+  if (auto g = slot.group.get()) g->removeSelf();
+  slot = Slot{};
+}
+
+void Fake::keepInFront(Slot& slot) {
+  engine::Handle<engine::Group> group = slot.group;
+  slot.frameListener = ctx_.rt.loop.addEnterFrame([group](const engine::FrameEvent&) {
+    if (auto g = group.get()) g->toFront();
+  });
+}
+
+void Fake::showBanner(const std::string& network, std::optional<std::string> id, std::optional<std::string> position,
+                      std::optional<std::string> placement, double trayHeight) {
+  clear(banner_);
+  const auto& m = ctx_.rt.metrics();
+  const double width = m.actualContentWidth;
+  const double maxLine = width - 20;
+
+  // Built centred on the top edge of the content area; the position moves it.
+  auto group = engine::newGroup(ctx_.rt.stage.root());
+  group->name = "fake.banner";
+  group->x = m.centerX();
+  group->y = 0;
+  auto tray = engine::newRect(*group, 0, 0, width, trayHeight);
+  tray->setFillColor(kTray);
+  tray->name = "fake.banner.tray";
+  tray->addTouchListener([](engine::TouchEvent&) { return true; });
+  tray->addTapListener([](engine::TapEvent&) { return true; });
+
+  const double quarter = trayHeight / 4;
+  line(*group, "FAKE " + network + " BANNER ", kSystemFont, kTextSize, id ? -quarter : 0, maxLine);
+  if (id && placement) {
+    auto idLine = line(*group, "id: " + *id, kSystemFont, kTextSize / 2, quarter, maxLine);
+    idLine->anchorY = 1;
+    auto placementLine = line(*group, "placement: " + *placement, kSystemFont, kTextSize / 2, quarter, maxLine);
+    placementLine->anchorY = 0;
+  } else if (id) {
+    line(*group, "id: " + *id, kSystemFont, kTextSize, quarter, maxLine);
+  }
+
+  const std::string where = position.value_or("bottom");
+  if (where == "top")
+    group->y = m.screenOriginY + topInset_ + trayHeight / 2;
+  else if (where == "bottom")
+    group->y = m.screenOriginY + m.actualContentHeight - trayHeight / 2;
+
+  banner_.group = group;
+  keepInFront(banner_);
+}
+
+void Fake::hideBanner() { clear(banner_); }
+
+void Fake::showPanel(Slot& slot, const std::string& title, const std::optional<std::string>& id,
+                     const std::optional<std::string>& placement, std::function<void()> onClosed) {
+  clear(slot);
+  const auto& m = ctx_.rt.metrics();
+  const double maxLine = m.actualContentWidth - 20;
+
+  auto group = engine::newGroup(ctx_.rt.stage.root());
+  group->x = m.centerX();
+  group->y = m.centerY();
+  auto tray = engine::newRect(*group, 0, 0, m.actualContentWidth, m.actualContentHeight);
+  tray->setFillColor(kTray);
+  tray->addTouchListener([](engine::TouchEvent&) { return true; });
+
+  line(*group, "(DOUBLE-TAP TO CLOSE)", kSystemFontBold, kTextSize, -110, maxLine);
+  line(*group, title, kSystemFont, kTextSize, -60, maxLine);
+  if (id) line(*group, "id: " + *id, kSystemFont, kTextSize, 0, maxLine);
+  if (placement) line(*group, "placement: " + *placement, kSystemFont, kTextSize, 50, maxLine);
+
+  slot.group = group;
+  keepInFront(slot);
+
+  // The first double tap starts the close; every later tap is taken and does nothing.
+  std::weak_ptr<Fake> self = weak_from_this();
+  Slot* which = &slot;
+  tray->addTapListener([self, which, onClosed](engine::TapEvent& e) {
+    auto fake = self.lock();
+    if (!fake || which->closing || e.numTaps < 2) return true;
+    which->closing = true;
+    engine::Handle<engine::Group> shown = which->group;
+    which->closeTimer = fake->ctx_.rt.loop.performWithDelay(kCloseDelay, [self, which, shown, onClosed] {
+      auto f = self.lock();
+      if (!f || !(which->group == shown)) return;
+      which->closeTimer = 0;
+      f->clear(*which);
+      if (onClosed) onClosed();
+    });
+    return true;
+  });
+}
+
+void Fake::showInterstitial(const std::string& network, std::optional<std::string> id, std::function<void()> onDone,
+                            std::optional<std::string> placement) {
+  showPanel(interstitial_, "FAKE " + network + " INTERSTITIAL ", id, placement, std::move(onDone));
+  if (auto g = interstitial_.group.get()) g->name = "fake.interstitial";
+}
+
+void Fake::showRewarded(const std::string& network, std::optional<std::string> id, std::function<void()> onSuccess,
+                        std::function<void()> onFail, std::optional<std::string> placement) {
+  std::weak_ptr<Utils> utils = utils_;
+  showPanel(rewarded_, "FAKE " + network + " REWARDED VIDEO ", id, placement, [utils, onSuccess, onFail] {
+    if (auto u = utils.lock())
+      u->easyAlert("Select Rewarded Reponse", "Which rewardeded video response do you want to simulate?",
+                   {{"Failure", onFail}, {"Success", onSuccess}});
+  });
+  if (auto g = rewarded_.group.get()) g->name = "fake.rewarded";
+}
+
+}  // namespace app::easy::ads
