@@ -1,0 +1,303 @@
+#include "app/scenes/diamond.h"
+
+#include <cmath>
+
+#include "app/context.h"
+#include "app/justify.h"
+#include "app/loadsave.h"
+#include "build_settings.h"
+#include "engine/runtime.h"
+
+namespace app::scenes {
+
+const std::array<Diamond::Pack, Diamond::kPacks> Diamond::kPackTable = {{
+    {"100", 1.02},
+    {"310", 3.09},
+    {"520", 4.83},
+    {"1060", 10.36},
+    {"2180", 20.05},
+    {"5600", 47.72},
+}};
+
+namespace {
+
+using engine::Color;
+using lang::Language;
+
+const char* const kNamesFile = "data/currencyNames.json";
+const char* const kRatesFile = "data/currency.json";
+const char* const kSymbolsFile = "data/currencySymbols.json";
+const char* const kNoName = "\xE2\x80\x94";  // an em dash on a row whose name is missing
+
+struct Texts {
+  int block;  // index of the block's first name
+  const char* calculate;
+  const char* rate;
+  const char* prompt;
+};
+
+Texts textsFor(Language language) {
+  switch (language) {
+    case Language::Es:
+      return {32, "CALCULAR", "Calificar y comentar",
+              "Por favor califique y comente esta aplicación, nos ayudará a mejorar."};
+    case Language::Pt:
+      return {64, "CALCULAR", "Classifique e comente",
+              "Por favor, classifique e comente esta aplicação, ele nos ajudará a melhorar."};
+    default:
+      return {0, "CALCULATE", "Rate and comment", "Please rate and comment this app, It will help us to improve"};
+  }
+}
+
+const Color kBlack{0, 0, 0, 1};
+
+// Layout of the scroll area's content, in content units.
+constexpr double kWheelTop = 10;
+constexpr double kSide = 10;          // margin at both sides of the wheel and the pack grid
+constexpr double kCalcWidth = 104;
+constexpr double kCalcHeight = 40;
+constexpr double kTick = 34;
+constexpr double kPackRow = 78;
+constexpr double kBoxHeight = 28;
+constexpr double kBottomRoom = 36;
+
+}  // namespace
+
+double Diamond::price(double factor, double rate) {
+  double p = factor * rate;
+  return std::floor(p * 100 + 0.5) / 100;
+}
+
+std::string Diamond::priceText(double factor, double rate, const std::string& symbol) {
+  std::string text = engine::numberToText(price(factor, rate));
+  if (!symbol.empty()) text += " " + symbol;
+  return text;
+}
+
+Diamond::Diamond(AppContext& ctx) : FramedScene(ctx, "scenes.diamond") {}
+
+void Diamond::create(engine::SceneEvent&) {
+  engine::Runtime& rt = ctx_.rt;
+  // 1. The frame's top.
+  frameTop();
+  engine::ui::ScrollArea& area = *scrollArea_;
+  const double W = metrics_.width;
+  const double cx = area.width / 2;
+
+  // 2-3. Language, names and texts.
+  language_ = lang::current(ctx_);
+  const Texts texts = textsFor(language_);
+  auto names = loadsave::loadTableFromR(ctx_, kNamesFile);
+
+  // 4. The block in reverse: row k shows block entry 33 - k. Rows keep their place even when a name
+  // is missing, so that every row stays with its own rate and symbol.
+  labels_.assign(kCurrencies, kNoName);
+  int named = 0;
+  for (int k = 1; k <= kCurrencies; ++k) {
+    std::size_t entry = static_cast<std::size_t>(texts.block + kCurrencies - k);
+    if (names && names->is_array() && entry < names->size() && (*names)[entry].is_string()) {
+      labels_[static_cast<std::size_t>(k - 1)] = (*names)[entry].get<std::string>();
+      ++named;
+    }
+  }
+  if (named < kCurrencies)
+    rt.console.print(std::string(kNamesFile) + ": " + std::to_string(named) + " of the 32 currency names of \"" +
+                     lang::code(language_) + "\"; the other rows show a dash");
+  rt.console.print(labels_.front());
+
+  // 5. The wheel at the top of the scroll area.
+  engine::widget::PickerWheelOptions wo;
+  wo.id = "currencyWheel";
+  wo.labels = labels_;
+  wo.startIndex = 1;
+  wo.font = "subtitles.ttf";
+  wo.fontSize = 16;
+  wo.align = "left";
+  wo.width = W - 2 * kSide;
+  wo.x = cx;
+  wo.top = kWheelTop;
+  wheel_ = engine::widget::newPickerWheel(rt, area.content(), wo);
+  const double wheelBottom = kWheelTop + wheel_->height;
+  const double wheelMid = kWheelTop + wheel_->height / 2;
+
+  // 6. The six packs under it.
+  double y = buildPacks(wheelBottom + 14);
+
+  // 7. Rates, then symbols.
+  readCurrencies();
+
+  // 8. The calculate button over the right part of the wheel.
+  engine::widget::ButtonOptions bo;
+  bo.id = "calculate";
+  bo.label = texts.calculate;
+  bo.font = "Oswald-SemiBold.ttf";
+  bo.fontSize = 18;
+  bo.shape = "roundedRect";
+  bo.cornerRadius = 8;
+  bo.width = kCalcWidth;
+  bo.height = kCalcHeight;
+  bo.x = cx + W / 2 - kSide - 8 - kCalcWidth / 2;
+  bo.y = wheelMid;
+  bo.fillColor = engine::widget::StateColors{engine::ui::hexColor("#FFC100"), Color{1, 1, 1, 1}};
+  bo.labelColor = engine::widget::StateColors{kBlack, Color{0, 0, 0, 0.5}};
+  bo.emboss = true;
+  bo.onEvent = [this](const engine::widget::ButtonEvent& e) {
+    if (e.phase == "ended") calculate();
+    return true;
+  };
+  auto calc = engine::widget::newButton(rt, area.content(), bo);
+  (void)calc;
+
+  // 9. The rate button under the pack grid.
+  engine::ui::ColorPushButtonOptions ro;
+  ro.label = texts.rate;
+  ro.font = "Oswald-SemiBold.ttf";
+  ro.fontSize = 18;
+  ro.labelColor = kBlack;
+  ro.fillColor = engine::ui::hexColor("#FFC100");
+  ro.pressedColor = Color{1, 1, 1, 1};
+  ro.emboss = true;
+  ro.width = 220;
+  ro.height = 40;
+  ro.x = cx;
+  ro.y = y + 8 + ro.height / 2;
+  ro.action = [&rt](const engine::TouchEvent&) {
+    rt.platform.openURL(build_settings::storeUrl);
+    return true;
+  };
+  auto rateButton = engine::ui::newColorPushButton(rt, area.content(), ro);
+  rateButton->name = "rate";
+  y += 8 + ro.height + 12;
+
+  // 10. The prompt, justified under the rate button.
+  justify::Options jo;
+  jo.text = texts.prompt;
+  jo.maxWidth = W - 35;
+  jo.rtl = false;
+  jo.font = "subtitles.ttf";
+  jo.fontSize = 16;
+  jo.fillColor = std::vector<double>{0};
+  auto prompt = justify::justifyFull(rt, area.content(), jo);
+  prompt->name = "ratePrompt";
+  prompt->x = cx - *jo.maxWidth / 2;
+  prompt->y = y;
+  // Room below the prompt, so that scrolled to the end it clears the blue line, and the taller
+  // simulated banner on the desktop simulator as well.
+  auto spacer = engine::newRect(area.content(), cx, y + prompt->localBox().yMax + kBottomRoom, 1, 1);
+  spacer->isVisible = false;
+
+  // 11. The frame's header buttons and blue line, and the back key.
+  frameBottom();
+  frameBackKey();
+}
+
+double Diamond::buildPacks(double top) {
+  engine::Runtime& rt = ctx_.rt;
+  engine::ui::ScrollArea& area = *scrollArea_;
+  const double W = metrics_.width;
+  const double cx = area.width / 2;
+  const double colWidth = (W - 2 * kSide) / 2;
+  auto sheet = engine::newImageSheet("assets/images/diamondSheet.png", 200, 200, 2);
+
+  for (int i = 0; i < kPacks; ++i) {
+    const int col = i % 2;  // packs 1, 3, 5 on the left; 2, 4, 6 on the right
+    const int row = i / 2;
+    const double x0 = cx - W / 2 + kSide + col * colWidth;
+    const double y0 = top + row * kPackRow;
+    PackView& pack = packs_[static_cast<std::size_t>(i)];
+    const std::string n = std::to_string(i + 1);
+
+    engine::widget::CheckboxOptions co;
+    co.id = "tick" + n;
+    co.sheet = sheet;
+    co.frameOff = 1;
+    co.frameOn = 2;
+    co.width = co.height = kTick;
+    co.left = x0 + 6;
+    co.top = y0;
+    pack.tick = engine::widget::newCheckbox(rt, area.content(), co);
+
+    engine::TextOptions lo;
+    lo.text = kPackTable[static_cast<std::size_t>(i)].label;
+    lo.font = "Oswald-SemiBold.ttf";
+    lo.fontSize = 18;
+    pack.label = engine::newText(area.content(), lo);
+    pack.label->setFillColor(kBlack);
+    pack.label->anchorX = 0;
+    pack.label->anchorY = 0.5;
+    pack.label->x = x0 + 6 + kTick + 8;
+    pack.label->y = y0 + kTick / 2;
+    pack.label->name = "pack" + n;
+
+    // The price box under the label, as wide as the column allows, so that long prices fit.
+    const double boxLeft = x0 + 6;
+    const double boxWidth = colWidth - 12;
+    pack.box = engine::newGroup(area.content());
+    pack.box->name = "priceBox" + n;
+    pack.box->x = boxLeft;
+    pack.box->y = y0 + kTick + 6;
+    pack.box->isVisible = false;
+    auto frame = engine::newRoundedRect(*pack.box, 0, 0, boxWidth, kBoxHeight, 7);
+    frame->anchorX = frame->anchorY = 0;
+    frame->setFillColor(Color{1, 1, 1, 1});
+    frame->setStrokeColor(engine::ui::hexColor("#2095F2"));
+    frame->strokeWidth = 1.5;
+
+    engine::TextOptions po;
+    po.font = "subtitles.ttf";
+    po.fontSize = 18;
+    pack.price = engine::newText(*pack.box, po);
+    pack.price->setFillColor(kBlack);
+    pack.price->anchorX = 0;
+    pack.price->anchorY = 0.5;
+    pack.price->x = 8;
+    pack.price->y = kBoxHeight / 2;
+    pack.price->name = "price" + n;
+  }
+  return top + 3 * kPackRow;
+}
+
+void Diamond::readCurrencies() {
+  engine::Runtime& rt = ctx_.rt;
+  auto rates = loadsave::loadTable(ctx_, kRatesFile, engine::Folder::Resources);
+  auto symbols = loadsave::loadTableFromR(ctx_, kSymbolsFile);
+  rates_.assign(kCurrencies, std::nullopt);
+  symbols_.assign(kCurrencies, std::nullopt);
+  int haveRates = 0, haveSymbols = 0;
+  for (std::size_t k = 0; k < static_cast<std::size_t>(kCurrencies); ++k) {
+    if (rates && rates->is_array() && k < rates->size() && (*rates)[k].is_number()) {
+      rates_[k] = (*rates)[k].get<double>();
+      ++haveRates;
+    }
+    if (symbols && symbols->is_array() && k < symbols->size() && (*symbols)[k].is_string()) {
+      symbols_[k] = (*symbols)[k].get<std::string>();
+      ++haveSymbols;
+    }
+  }
+  if (haveRates < kCurrencies)
+    rt.console.print(std::string(kRatesFile) + ": " + std::to_string(haveRates) +
+                     " of the 32 currency rates; a row without a rate is not priced");
+  if (haveSymbols < kCurrencies)
+    rt.console.print(std::string(kSymbolsFile) + ": " + std::to_string(haveSymbols) +
+                     " of the 32 currency symbols; prices of the other rows show no symbol");
+}
+
+void Diamond::calculate() {
+  engine::Runtime& rt = ctx_.rt;
+  auto* wheel = wheel_.get();
+  if (!wheel) return;
+  const int k = wheel->selectedRow();
+  if (k < 1 || k > kCurrencies || !rates_[static_cast<std::size_t>(k - 1)]) return;
+
+  // One case in two an interstitial; the prices do not wait for it.
+  if (rt.random.between(1, 2) == 2) requestInterstitial(ctx_);
+
+  const double rate = *rates_[static_cast<std::size_t>(k - 1)];
+  const std::string symbol = symbols_[static_cast<std::size_t>(k - 1)].value_or("");
+  for (std::size_t i = 0; i < packs_.size(); ++i) {
+    if (auto* t = packs_[i].price.get()) t->setText(priceText(kPackTable[i].factor, rate, symbol));
+    if (auto* b = packs_[i].box.get()) b->isVisible = true;
+  }
+}
+
+}  // namespace app::scenes

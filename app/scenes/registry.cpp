@@ -1,0 +1,16 @@
+#include "app/scenes/registry.h"
+
+#include "app/context.h"
+#include "app/scenes/diamond.h"
+#include "app/scenes/launcher.h"
+#include "engine/runtime.h"
+
+namespace app::scenes {
+
+void registerScreens(AppContext& ctx) {
+  AppContext* c = &ctx;
+  ctx.rt.scenes.registerScene("scenes.launcher", [c] { return std::make_unique<Launcher>(*c); });
+  ctx.rt.scenes.registerScene("scenes.diamond", [c] { return std::make_unique<Diamond>(*c); });
+}
+
+}  // namespace app::scenes

@@ -1,0 +1,184 @@
+// Per screen at 1080 x 1920 (the "phone" profile): the time from the scene change that a tap makes
+// to the new screen's first frame (build plus first draw) -- on the first visit of a run, after the
+// screen was discarded, and when it is shown again -- and the frame time while a transition runs
+// (the tapped tile's scale and tint; the currency wheel turning).
+// Goals: build plus first frame under 16.7 ms; steady frames under 4 ms.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/context.h"
+#include "app/scenes/diamond.h"
+#include "engine/runtime.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// One run of the app on the virtual clock, with the consent answered, standing on the home menu.
+struct Run {
+  fs::path dir;
+  std::unique_ptr<engine::Runtime> rt;
+  std::shared_ptr<app::AppContext> ctx;
+
+  explicit Run(bool toHome = true) {
+    static int n = 0;
+    dir = fs::temp_directory_path() / "moravique-bench" / (std::to_string(::getpid()) + "-" + std::to_string(++n));
+    fs::remove_all(dir);
+    engine::RuntimeConfig cfg;
+    cfg.device = *engine::DeviceProfile::named("phone");
+    cfg.documentsDir = (dir / "documents").string();
+    cfg.dataDir = (dir / "data").string();
+    cfg.temporaryDir = (dir / "tmp").string();
+    cfg.ads.loaded = false;  // interstitials are asked for; no panel covers the screens
+    rt = std::make_unique<engine::Runtime>(cfg);
+    rt->prefs.set("app", "myString", "true");
+    ctx = app::start(*rt);
+    rt->advance(toHome ? 4000 : 1000);  // the splash opens the home menu after 3000 ms
+    rt->graphics->draw(rt->stage);
+  }
+  ~Run() {
+    ctx.reset();
+    rt.reset();
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+  void tapTile(int i) {
+    auto b = rt->stage.find("tile" + std::to_string(i))->contentBounds();
+    rt->input.touch(1, "began", b.centerX(), b.yMin + 40);
+    rt->input.touch(1, "ended", b.centerX(), b.yMin + 40);
+  }
+  void open(const std::string& scene) {
+    rt->scenes.gotoScene(scene);
+    rt->graphics->draw(rt->stage);
+  }
+};
+
+// First visit in a run: nothing of the screen exists yet (its images are scaled for the first time).
+void BM_FirstOpenHome(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto run = std::make_unique<Run>(false);  // on the splash
+    state.ResumeTiming();
+    run->open("scenes.launcher");
+    state.PauseTiming();
+    run.reset();
+    state.ResumeTiming();
+  }
+}
+
+void BM_FirstOpenCalculator(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto run = std::make_unique<Run>();
+    state.ResumeTiming();
+    run->open("scenes.diamond");
+    state.PauseTiming();
+    run.reset();
+    state.ResumeTiming();
+  }
+}
+
+// A screen discarded by the scene manager and opened again: built anew, images already cached.
+void BM_RebuildHome(benchmark::State& state) {
+  Run run;
+  run.open("scenes.diamond");
+  for (auto _ : state) {
+    state.PauseTiming();
+    run.rt->scenes.removeHidden();
+    state.ResumeTiming();
+    run.open("scenes.launcher");
+    state.PauseTiming();
+    run.open("scenes.diamond");
+    state.ResumeTiming();
+  }
+}
+
+void BM_RebuildCalculator(benchmark::State& state) {
+  Run run;
+  for (auto _ : state) {
+    state.PauseTiming();
+    run.open("scenes.launcher");
+    run.rt->scenes.removeHidden();
+    state.ResumeTiming();
+    run.open("scenes.diamond");
+  }
+}
+
+// The ordinary road: a screen built earlier in the run and shown again (the home button's return, a
+// second visit of the calculator): the scene change and the first frame.
+void BM_ReturnHome(benchmark::State& state) {
+  Run run;
+  run.open("scenes.diamond");
+  for (auto _ : state) {
+    run.open("scenes.launcher");
+    state.PauseTiming();
+    run.open("scenes.diamond");
+    state.ResumeTiming();
+  }
+}
+
+void BM_ReturnCalculator(benchmark::State& state) {
+  Run run;
+  run.open("scenes.diamond");
+  for (auto _ : state) {
+    state.PauseTiming();
+    run.open("scenes.launcher");
+    state.ResumeTiming();
+    run.open("scenes.diamond");
+  }
+}
+
+// One frame (a 60th of a second of the loop, then the draw) while the tapped tile shrinks and grows
+// back tinted.
+void BM_FrameDuringTileTap(benchmark::State& state) {
+  Run run;
+  int frames = 0;
+  for (auto _ : state) {
+    if (frames == 0) {
+      state.PauseTiming();
+      if (run.rt->scenes.currentName() != "scenes.launcher") run.open("scenes.launcher");
+      run.tapTile(1);
+      state.ResumeTiming();
+    }
+    run.rt->advance(engine::Loop::kFrameMs);
+    run.rt->graphics->draw(run.rt->stage);
+    frames = (frames + 1) % 17;  // the tile's 300 ms, then a new tap
+  }
+}
+
+// One frame while the currency wheel turns across the calculator.
+void BM_FrameDuringWheelTurn(benchmark::State& state) {
+  Run run;
+  run.open("scenes.diamond");
+  auto* calc = dynamic_cast<app::scenes::Diamond*>(run.rt->scenes.find("scenes.diamond"));
+  int frames = 0;
+  bool down = true;
+  for (auto _ : state) {
+    if (frames == 0) {
+      state.PauseTiming();
+      calc->wheel()->selectRow(down ? 32 : 1, true);
+      down = !down;
+      state.ResumeTiming();
+    }
+    run.rt->advance(engine::Loop::kFrameMs);
+    run.rt->graphics->draw(run.rt->stage);
+    frames = (frames + 1) % 30;
+  }
+}
+
+}  // namespace
+
+BENCHMARK(BM_FirstOpenHome)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_FirstOpenCalculator)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_RebuildHome)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RebuildCalculator)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReturnHome)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReturnCalculator)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameDuringTileTap)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameDuringWheelTurn)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

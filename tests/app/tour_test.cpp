@@ -1,0 +1,97 @@
+// Screenshots of every screen built so far, in each language, with the simulated adverts (desktop
+// simulator) and the stand-in adverts (phone): <build>/out/tour/<device>/<language>/NN-screen.png.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/easy/ads/appodealAds.h"
+#include "app_fixture.h"
+#include "engine/runtime.h"
+
+namespace {
+
+class TourTest : public apptest::AppFixture,
+                 public ::testing::WithParamInterface<std::tuple<std::string, std::string>> {
+ protected:
+  std::filesystem::path dir() const {
+    auto [device, language] = GetParam();
+    return std::filesystem::path(MORAVIQUE_BINARY_DIR) / "out" / "tour" / device / language;
+  }
+  void snap(const std::string& name) { EXPECT_TRUE(shoot(dir() / (name + ".png"))) << name; }
+
+  // Shoots and closes a full-screen advert if one is up: the simulated one by a double tap, the
+  // stand-in by its close button.
+  bool closeAdvert(const std::string& name) {
+    if (auto close = rt().stage.find("adClose")) {
+      snap(name);
+      auto b = close->contentBounds();
+      tap(b.centerX(), b.centerY());
+      advance(50);
+      return true;
+    }
+    if (auto panel = rt().stage.find("fake.interstitial")) {
+      snap(name);
+      auto c = rt().metrics();
+      tap(c.centerX(), c.centerY());
+      advance(100);
+      tap(c.centerX(), c.centerY());
+      advance(50);
+      return true;
+    }
+    return false;
+  }
+};
+
+TEST_P(TourTest, EveryScreen) {
+  auto [device, language] = GetParam();
+  launch({.device = device, .language = language, .seed = 3});
+  advance(700);
+  snap("01-consent");
+  ASSERT_TRUE(tap("YES, I AGREE"));
+  advance(1200);
+  EXPECT_EQ(currentScene(), "scenes.locus");
+  snap("02-splash");
+  advance(3000);
+  ASSERT_EQ(currentScene(), "scenes.launcher");
+  snap("03-home");
+
+  auto b = rt().stage.find("tile2")->contentBounds();
+  tap(b.centerX(), b.yMin + 40);
+  advance(50);
+  snap("04-home-tap");
+  advance(300);
+  ASSERT_EQ(currentScene(), "scenes.diamond");
+  snap("05-calculator");
+
+  // Turn the wheel two rows up, with the finger resting before it lifts, then calculate.
+  auto w = rt().stage.find("currencyWheel")->contentBounds();
+  const double x = w.xMin + 40;
+  rt().input.touch(1, "began", x, w.centerY() + 60);
+  for (int i = 1; i <= 8; ++i) {
+    advance(16);
+    rt().input.touch(1, "moved", x, w.centerY() + 60 - 10 * i);
+  }
+  advance(300);
+  rt().input.touch(1, "ended", x, w.centerY() - 20);
+  advance(1000);
+  ASSERT_TRUE(tap("calculate"));
+  advance(100);
+  closeAdvert("06-calculator-interstitial");
+  snap("06-calculator-prices");
+
+  // The lower part of the calculator, scrolled.
+  drag(160, 400, 160, 150, 20, 30);
+  advance(1500);
+  snap("07-calculator-scrolled");
+}
+
+INSTANTIATE_TEST_SUITE_P(Tour, TourTest,
+                         ::testing::Combine(::testing::Values("sim-mac", "phone"), ::testing::Values("en", "es", "pt")),
+                         [](const auto& info) {
+                           auto name = std::get<0>(info.param) + "_" + std::get<1>(info.param);
+                           for (char& c : name)
+                             if (c == '-') c = '_';
+                           return name;
+                         });
+
+}  // namespace
