@@ -126,6 +126,26 @@ Handle<DisplayObject> Stage::find(const std::string& key, bool partial) const {
   return found;
 }
 
+std::optional<Bounds> Stage::visibleBounds(const DisplayObject& o) const {
+  Bounds b = o.contentBounds();
+  auto cut = [&b](const Bounds& c) {
+    b.xMin = std::max(b.xMin, c.xMin);
+    b.yMin = std::max(b.yMin, c.yMin);
+    b.xMax = std::min(b.xMax, c.xMax);
+    b.yMax = std::min(b.yMax, c.yMax);
+  };
+  for (const Group* g = o.parent(); g; g = g->parent()) {
+    if (!g->clip) continue;
+    Point a = g->localToContent(g->clip->xMin, g->clip->yMin);
+    Point c = g->localToContent(g->clip->xMax, g->clip->yMax);
+    cut({std::min(a.x, c.x), std::min(a.y, c.y), std::max(a.x, c.x), std::max(a.y, c.y)});
+  }
+  cut({metrics_.screenOriginX, metrics_.screenOriginY, metrics_.screenOriginX + metrics_.actualContentWidth,
+       metrics_.screenOriginY + metrics_.actualContentHeight});
+  if (b.xMax < b.xMin || b.yMax < b.yMin) return std::nullopt;
+  return b;
+}
+
 std::vector<std::string> Stage::shownTexts() const {
   std::vector<std::string> texts;
   auto visit = [&](const DisplayObject& o) {

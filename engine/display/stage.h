@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/core/geometry.h"
@@ -60,6 +61,9 @@ class Stage {
   // The topmost shown object that carries this name or shows exactly this text (or contains it
   // when `partial`), searched front to back.
   Handle<DisplayObject> find(const std::string& nameOrText, bool partial = false) const;
+  // The part of an object's bounds that can be seen: cut by every clipping ancestor and by the
+  // visible area. Nothing when none of it shows. Scripts and tests aim their taps inside it.
+  std::optional<Bounds> visibleBounds(const DisplayObject& object) const;
   // Every text shown on the stage, front to back.
   std::vector<std::string> shownTexts() const;
 

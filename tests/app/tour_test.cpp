@@ -87,8 +87,8 @@ TEST_P(TourTest, EveryScreen) {
 
 INSTANTIATE_TEST_SUITE_P(Tour, TourTest,
                          ::testing::Combine(::testing::Values("sim-mac", "phone"), ::testing::Values("en", "es", "pt")),
-                         [](const auto& info) {
-                           auto name = std::get<0>(info.param) + "_" + std::get<1>(info.param);
+                         [](const auto& p) {
+                           auto name = std::get<0>(p.param) + "_" + std::get<1>(p.param);
                            for (char& c : name)
                              if (c == '-') c = '_';
                            return name;

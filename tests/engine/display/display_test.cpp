@@ -131,3 +131,20 @@ TEST(Display, ClipBoundsAGroup) {
   Bounds b = g->contentBounds();
   EXPECT_EQ(b.yMax, 50);
 }
+
+TEST(Display, VisibleBoundsAreCutByClipsAndTheScreen) {
+  Console console;
+  Stage stage(DeviceProfile{}, console);  // visible area 320 x 568.9, from y = -44.4
+  auto area = newGroup(stage.root());
+  area->y = 100;
+  area->clip = Bounds{0, 0, 320, 200};
+  auto tile = newRect(*area, 160, 250, 300, 300);  // 100..400 in the group: half clipped
+  auto b = stage.visibleBounds(*tile);
+  ASSERT_TRUE(b.has_value());
+  EXPECT_EQ(b->yMin, 200);
+  EXPECT_EQ(b->yMax, 300);
+  tile->y = 600;  // wholly below the clip
+  EXPECT_FALSE(stage.visibleBounds(*tile).has_value());
+  auto wide = newRect(stage.root(), 160, 0, 1000, 10);
+  EXPECT_EQ(stage.visibleBounds(*wide)->xMin, 0);
+}

@@ -1,0 +1,115 @@
+// Start-up: a fresh process to its first screenshot written (the demo executable, headless, on a
+// one-line script), and in-process a run's construction to its first frame; peak memory of each.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+
+#include "engine/runtime.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path scratch() {
+  fs::path p = fs::temp_directory_path() / ("moravique-bench-startup." + std::to_string(::getpid()));
+  fs::create_directories(p);
+  return p;
+}
+
+std::string demoExecutable() {
+  if (const char* env = std::getenv("MORAVIQUE_DEMO")) return env;
+  std::error_code ec;
+  fs::path self = fs::read_symlink("/proc/self/exe", ec);
+  return (self.parent_path().parent_path() / "tests" / "moravique_demo").string();
+}
+
+void processToFirstShot(benchmark::State& state) {
+  std::string exe = demoExecutable();
+  if (!fs::exists(exe)) {
+    state.SkipWithError(("no demo executable at " + exe + " (build with the tests, or set MORAVIQUE_DEMO)").c_str());
+    return;
+  }
+  fs::path dir = scratch();
+  std::string script = (dir / "shot.script").string();
+  std::ofstream(script) << "shot " << (dir / "first.png").string() << "\n";
+  std::string docs = (dir / "documents").string(), data = (dir / "data").string();
+  std::vector<std::string> args = {exe, "--headless", "--script", script, "--documents", docs, "--data", data};
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+
+  posix_spawn_file_actions_t quiet;
+  posix_spawn_file_actions_init(&quiet);
+  posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+
+  long maxRssKb = 0;
+  for (auto _ : state) {
+    auto t0 = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    if (posix_spawn(&pid, exe.c_str(), &quiet, nullptr, argv.data(), environ) != 0) {
+      state.SkipWithError("cannot start the demo executable");
+      break;
+    }
+    int status = 0;
+    struct rusage usage {};
+    wait4(pid, &status, 0, &usage);
+    auto t1 = std::chrono::steady_clock::now();
+    state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+    maxRssKb = std::max(maxRssKb, usage.ru_maxrss);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      state.SkipWithError("the demo run failed");
+      break;
+    }
+  }
+  posix_spawn_file_actions_destroy(&quiet);
+  state.counters["peak_rss_MB"] = static_cast<double>(maxRssKb) / 1024;
+  std::error_code ec;
+  fs::remove_all(dir, ec);
+}
+
+// A run made from nothing to its first frame drawn, in this process.
+void runToFirstFrame(benchmark::State& state) {
+  fs::path dir = scratch();
+  for (auto _ : state) {
+    engine::RuntimeConfig cfg;
+    cfg.documentsDir = (dir / "documents").string();
+    cfg.dataDir = (dir / "data").string();
+    cfg.temporaryDir = (dir / "tmp").string();
+    engine::Runtime rt(cfg);
+    auto bg = engine::newImageRect(rt.stage.root(), "assets/images/background.png", 320, 480);
+    bg->x = 160;
+    bg->y = 240;
+    for (int i = 0; i < 8; ++i) {
+      engine::TextOptions t;
+      t.text = "Ação, coração e pão";
+      t.font = i % 2 ? "Oswald-SemiBold.ttf" : "subtitles.ttf";
+      t.fontSize = 16;
+      t.x = 160;
+      t.y = 40 + 50 * i;
+      engine::newText(rt.stage.root(), t);
+    }
+    rt.graphics->draw(rt.stage);
+    benchmark::DoNotOptimize(rt.graphics->pixels());
+  }
+  struct rusage usage {};
+  getrusage(RUSAGE_SELF, &usage);
+  state.counters["peak_rss_MB"] = static_cast<double>(usage.ru_maxrss) / 1024;
+  std::error_code ec;
+  fs::remove_all(dir, ec);
+}
+
+}  // namespace
+
+BENCHMARK(processToFirstShot)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(runToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+BENCHMARK_MAIN();

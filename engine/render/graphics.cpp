@@ -1,0 +1,299 @@
+#include "engine/render/graphics.h"
+
+#include <cairo.h>
+#include <pango/pangocairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
+#include "engine/display/object.h"
+#include "engine/display/stage.h"
+#include "engine/render/fonts.h"
+#include "engine/render/images.h"
+#include "engine/render/png.h"
+#include "engine/system/console.h"
+
+namespace engine {
+
+namespace {
+
+void setColor(cairo_t* cr, const Color& c, double alpha) {
+  cairo_set_source_rgba(cr, c.r, c.g, c.b, std::clamp(c.a * alpha, 0.0, 1.0));
+}
+
+void pathFor(cairo_t* cr, const Bounds& b, double radius) {
+  double w = b.width(), h = b.height();
+  double r = std::clamp(radius, 0.0, std::min(std::fabs(w), std::fabs(h)) / 2);
+  if (r <= 0) {
+    cairo_rectangle(cr, b.xMin, b.yMin, w, h);
+    return;
+  }
+  const double pi = 3.14159265358979323846;
+  cairo_new_sub_path(cr);
+  cairo_arc(cr, b.xMax - r, b.yMin + r, r, -pi / 2, 0);
+  cairo_arc(cr, b.xMax - r, b.yMax - r, r, 0, pi / 2);
+  cairo_arc(cr, b.xMin + r, b.yMax - r, r, pi / 2, pi);
+  cairo_arc(cr, b.xMin + r, b.yMin + r, r, pi, 3 * pi / 2);
+  cairo_close_path(cr);
+}
+
+// What stands in for an image that could not be loaded: a magenta and grey checker with a cross,
+// the size the image was asked to be, so the layout around it stays as meant.
+void drawPlaceholder(cairo_t* cr, const Bounds& b, double alpha) {
+  cairo_save(cr);
+  cairo_rectangle(cr, b.xMin, b.yMin, b.width(), b.height());
+  cairo_clip(cr);
+  cairo_set_source_rgba(cr, 0.55, 0.55, 0.55, alpha);
+  cairo_paint(cr);
+  double cell = std::max(4.0, std::min(b.width(), b.height()) / 4);
+  cairo_set_source_rgba(cr, 1, 0, 1, alpha);
+  int cols = static_cast<int>(std::ceil(b.width() / cell)), rows = static_cast<int>(std::ceil(b.height() / cell));
+  for (int j = 0; j < rows; ++j)
+    for (int i = 0; i < cols; ++i)
+      if ((i + j) % 2 == 0) cairo_rectangle(cr, b.xMin + i * cell, b.yMin + j * cell, cell, cell);
+  cairo_fill(cr);
+  cairo_set_source_rgba(cr, 0.2, 0, 0.2, alpha);
+  cairo_set_line_width(cr, std::max(1.0, std::min(b.width(), b.height()) / 40));
+  cairo_move_to(cr, b.xMin, b.yMin);
+  cairo_line_to(cr, b.xMax, b.yMax);
+  cairo_move_to(cr, b.xMax, b.yMin);
+  cairo_line_to(cr, b.xMin, b.yMax);
+  cairo_rectangle(cr, b.xMin, b.yMin, b.width(), b.height());
+  cairo_stroke(cr);
+  cairo_restore(cr);
+}
+
+class CairoGraphics final : public Graphics {
+ public:
+  CairoGraphics(const std::string& resourcesDir, int pw, int ph, Console& console)
+      : console_(console), fonts_(resourcesDir, console), images_(resourcesDir), width_(std::max(1, pw)),
+        height_(std::max(1, ph)) {
+    surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width_, height_);
+    cr_ = cairo_create(surface_);
+  }
+  ~CairoGraphics() override {
+    cairo_destroy(cr_);
+    cairo_surface_destroy(surface_);
+  }
+
+  Size measureText(const std::string& text, const TextStyle& style) override { return fonts_.measure(text, style); }
+  std::optional<Size> imageSize(const std::string& file) override { return images_.size(file); }
+
+  void draw(const Stage& stage) override {
+    cairo_t* cr = cr_;
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_reset_clip(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    setColor(cr, stage.background, 1);
+    cairo_paint(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
+
+    // Letterbox: the content area, scaled to fit, centred in the device's screen.
+    const ContentMetrics& m = stage.metrics();
+    double s = m.scale;
+    cairo_translate(cr, (width_ - m.contentWidth * s) / 2, (height_ - m.contentHeight * s) / 2);
+    cairo_scale(cr, s, s);
+    drawObject(stage.root(), 1);
+    drawObject(stage.overlay(), 1);
+    cairo_restore(cr);
+    cairo_surface_flush(surface_);
+    images_.endFrame();
+    ++frames_;
+  }
+
+  const std::uint8_t* pixels() const override { return cairo_image_surface_get_data(surface_); }
+  int pixelWidth() const override { return width_; }
+  int pixelHeight() const override { return height_; }
+  int stride() const override { return cairo_image_surface_get_stride(surface_); }
+  std::uint64_t framesDrawn() const override { return frames_; }
+
+  bool writePng(const Stage& stage, const std::string& path) override {
+    std::error_code ec;
+    auto parent = std::filesystem::path(path).parent_path();
+    if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+    draw(stage);
+    std::string error;
+    if (!writeFramePng(path, pixels(), width_, height_, stride(), error)) {
+      console_.print("ERROR: could not write the screenshot \"" + path + "\": " + error);
+      return false;
+    }
+    return true;
+  }
+
+ private:
+  void drawObject(const DisplayObject& o, double parentAlpha) {
+    if (!o.isVisible) return;
+    double a = parentAlpha * std::clamp(o.alpha, 0.0, 1.0);
+    if (a <= 0 || o.xScale == 0 || o.yScale == 0) return;
+    cairo_t* cr = cr_;
+    cairo_save(cr);
+    cairo_translate(cr, o.x, o.y);
+    cairo_scale(cr, o.xScale, o.yScale);
+    switch (o.kind()) {
+      case Kind::Group: {
+        auto& g = static_cast<const Group&>(o);
+        if (g.clip) {
+          cairo_rectangle(cr, g.clip->xMin, g.clip->yMin, g.clip->width(), g.clip->height());
+          cairo_clip(cr);
+        }
+        for (auto& child : g.children()) drawObject(*child, a);
+        break;
+      }
+      case Kind::Rect:
+      case Kind::Image: drawShape(o, 0, a); break;
+      case Kind::RoundedRect: drawShape(o, static_cast<const RoundedRect&>(o).cornerRadius, a); break;
+      case Kind::Line: drawLine(static_cast<const Line&>(o), a); break;
+      case Kind::Text: drawText(static_cast<const Text&>(o), a); break;
+    }
+    cairo_restore(cr);
+  }
+
+  void drawShape(const DisplayObject& o, double radius, double a) {
+    cairo_t* cr = cr_;
+    Bounds b = o.localBox();
+    switch (o.fill.type) {
+      case Paint::Type::None: break;
+      case Paint::Type::Color:
+        if (o.fill.color.a > 0) {
+          pathFor(cr, b, radius);
+          setColor(cr, o.fill.color, a);
+          cairo_fill(cr);
+        }
+        break;
+      case Paint::Type::Image:
+      case Paint::Type::SheetFrame: drawImageFill(o, b, radius, a); break;
+    }
+    if (o.strokeWidth > 0 && o.strokeColor.a > 0) {
+      // Centred on the edge, as the phone's engine draws strokes.
+      pathFor(cr, b, radius);
+      cairo_set_line_width(cr, o.strokeWidth);
+      cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
+      setColor(cr, o.strokeColor, a);
+      cairo_stroke(cr);
+    }
+  }
+
+  void drawImageFill(const DisplayObject& o, const Bounds& b, double radius, double a) {
+    cairo_t* cr = cr_;
+    ImageCache::Crop crop;
+    bool ok = true;
+    const std::string* file = &o.fill.file;
+    if (o.fill.type == Paint::Type::SheetFrame) {
+      const ImageSheet* sheet = o.fill.sheet.get();
+      ok = sheet && sheet->frameWidth > 0 && sheet->frameHeight > 0;
+      if (ok) {
+        file = &sheet->file;
+        auto size = images_.size(sheet->file);
+        int cols = size ? static_cast<int>(size->width) / sheet->frameWidth : 0;
+        int rows = size ? static_cast<int>(size->height) / sheet->frameHeight : 0;
+        int count = sheet->numFrames > 0 ? std::min(sheet->numFrames, cols * rows) : cols * rows;
+        int index = o.fill.frame - 1;
+        ok = cols > 0 && index >= 0 && index < count;
+        if (ok) crop = {index % cols * sheet->frameWidth, index / cols * sheet->frameHeight, sheet->frameWidth,
+                        sheet->frameHeight};
+      }
+    }
+
+    // The box in device pixels; edges are rounded so that abutting images share their edges.
+    double dx0 = b.xMin, dy0 = b.yMin, dx1 = b.xMax, dy1 = b.yMax;
+    cairo_user_to_device(cr, &dx0, &dy0);
+    cairo_user_to_device(cr, &dx1, &dy1);
+    bool flipX = dx1 < dx0, flipY = dy1 < dy0;
+    long x0 = std::lround(std::min(dx0, dx1)), x1 = std::lround(std::max(dx0, dx1));
+    long y0 = std::lround(std::min(dy0, dy1)), y1 = std::lround(std::max(dy0, dy1));
+    int pw = static_cast<int>(x1 - x0), ph = static_cast<int>(y1 - y0);
+    if (pw <= 0 || ph <= 0) return;
+
+    cairo_surface_t* img = nullptr;
+    // Something zoomed far past the screen is not worth a cached copy: it is drawn scaled instead.
+    bool huge = static_cast<double>(pw) * ph > 4.0 * width_ * height_;
+    if (ok && !huge) img = images_.scaled(*file, crop, pw, ph, o.tint);
+    if (ok && huge) ok = images_.source(*file) != nullptr && o.tint.isWhite();
+    if (!img && !(ok && huge)) {
+      cairo_save(cr);
+      if (radius > 0) {
+        pathFor(cr, b, radius);
+        cairo_clip(cr);
+      }
+      drawPlaceholder(cr, {std::min(b.xMin, b.xMax), std::min(b.yMin, b.yMax), std::max(b.xMin, b.xMax),
+                           std::max(b.yMin, b.yMax)},
+                      a);
+      cairo_restore(cr);
+      return;
+    }
+
+    cairo_save(cr);
+    if (radius > 0) {
+      pathFor(cr, b, radius);
+      cairo_clip(cr);
+    }
+    if (img) {
+      cairo_identity_matrix(cr);
+      cairo_translate(cr, static_cast<double>(flipX ? x1 : x0), static_cast<double>(flipY ? y1 : y0));
+      cairo_scale(cr, flipX ? -1 : 1, flipY ? -1 : 1);
+      cairo_rectangle(cr, 0, 0, pw, ph);
+      cairo_clip(cr);
+      cairo_set_source_surface(cr, img, 0, 0);
+    } else {
+      cairo_surface_t* src = images_.source(*file);
+      int cw = crop.w > 0 ? crop.w : cairo_image_surface_get_width(src);
+      int ch = crop.h > 0 ? crop.h : cairo_image_surface_get_height(src);
+      cairo_rectangle(cr, b.xMin, b.yMin, b.width(), b.height());
+      cairo_clip(cr);
+      cairo_translate(cr, b.xMin, b.yMin);
+      cairo_scale(cr, b.width() / cw, b.height() / ch);
+      cairo_set_source_surface(cr, src, -crop.x, -crop.y);
+      cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+    }
+    if (a >= 1)
+      cairo_paint(cr);
+    else
+      cairo_paint_with_alpha(cr, a);
+    cairo_restore(cr);
+  }
+
+  void drawLine(const Line& l, double a) {
+    if (l.points.size() < 2 || l.strokeWidth <= 0) return;
+    cairo_t* cr = cr_;
+    cairo_move_to(cr, l.points[0].x, l.points[0].y);
+    for (std::size_t i = 1; i < l.points.size(); ++i) cairo_line_to(cr, l.points[i].x, l.points[i].y);
+    cairo_set_line_width(cr, l.strokeWidth);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+    setColor(cr, l.strokeColor, a);
+    cairo_stroke(cr);
+  }
+
+  void drawText(const Text& t, double a) {
+    if (t.text().empty() || t.fill.color.a <= 0) return;
+    cairo_t* cr = cr_;
+    PangoLayout* layout = fonts_.layout(t.text(), t.style());
+    Bounds b = t.localBox();
+    // Laid out once in content units; drawn through the current transform, so the glyphs are
+    // rasterised at the device's size while the line breaks stay those that were measured.
+    cairo_move_to(cr, b.xMin, b.yMin);
+    setColor(cr, t.fill.color, a);
+    pango_cairo_show_layout(cr, layout);
+    cairo_new_path(cr);
+  }
+
+  Console& console_;
+  FontSet fonts_;
+  ImageCache images_;
+  int width_, height_;
+  cairo_surface_t* surface_ = nullptr;
+  cairo_t* cr_ = nullptr;
+  std::uint64_t frames_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<Graphics> makeGraphics(const std::string& resourcesDir, int pixelWidth, int pixelHeight,
+                                       Console& console) {
+  return std::make_unique<CairoGraphics>(resourcesDir, pixelWidth, pixelHeight, console);
+}
+
+}  // namespace engine

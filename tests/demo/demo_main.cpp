@@ -1,0 +1,5 @@
+// The demo's executable: the demo scenes on the window or the headless host.
+#include "host/host.h"
+#include "tests/demo/demo.h"
+
+int main(int argc, char** argv) { return host::runMain(argc, argv, demo::startDemo, "moravique_demo"); }
