@@ -45,7 +45,7 @@ std::string usage(const std::string& programName) {
     << "  --locale CODE        the language the device reports, e.g. es or pt (default: the profile's)\n"
     << "  --documents DIR      the documents folder (default: $XDG_DATA_HOME/" << programName << "/documents)\n"
     << "  --data DIR           the app's own data folder (default: $XDG_DATA_HOME/" << programName << "/data)\n"
-    << "  --fresh              empty the documents and data folders before starting\n"
+    << "  --fresh              empty the documents and data folders before starting (both must be given)\n"
     << "  --seed N             seed of the run's random numbers (default: 1)\n"
     << "  --ads-init ok|fail|never   how the stand-in ad network answers its start (default: ok)\n"
     << "  --ads-loaded yes|no  whether the stand-in ad network has adverts to show (default: yes)\n"
@@ -135,6 +135,11 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, const 
       error = "unknown flag \"" + a + "\"";
       return std::nullopt;
     }
+  }
+  if (o.fresh && (!documents || !data)) {
+    // It deletes whatever the folders hold: only folders named on the command line, never the defaults.
+    error = "--fresh empties folders, so it needs both --documents and --data";
+    return std::nullopt;
   }
   if (locale) o.config.device.language = *locale;
   std::string base = dataHome() + "/" + programName;

@@ -182,8 +182,11 @@ class Runner {
       } else {
         auto target = rt_.stage.find(a[0]);
         if (!target.valid()) return "tap " + quote(a[0]) + ": no shown object has this text or name";
-        engine::Bounds b = target->contentBounds();
-        tapAt(b.centerX(), b.centerY());
+        // Aim inside the part that can be seen: a tile half under a scroll area's edge is tapped
+        // where the finger could reach it.
+        auto b = rt_.stage.visibleBounds(*target);
+        if (!b) return "tap " + quote(a[0]) + ": the object is outside the visible area";
+        tapAt(b->centerX(), b->centerY());
       }
     } else if (name == "drag") {
       double x0 = num(a[0]), y0 = num(a[1]), x1 = num(a[2]), y1 = num(a[3]);

@@ -91,7 +91,7 @@ void dumpObject(const DisplayObject& o, int depth, std::string& out) {
 
 // Front to back: later children first, then deeper.
 void walkFrontToBack(const DisplayObject& o, const std::function<bool(const DisplayObject&)>& visit) {
-  if (!o.isVisible) return;
+  if (!o.isVisible || o.alpha <= 0) return;  // a hidden or transparent group hides its children
   if (o.kind() == Kind::Group) {
     auto& kids = static_cast<const Group&>(o).children();
     for (auto it = kids.rbegin(); it != kids.rend(); ++it) {

@@ -72,7 +72,11 @@ FontSet::FontSet(const std::string& resourcesDir, Console& console) : resourcesD
 FontSet::~FontSet() {
   for (auto& [key, e] : layouts_) g_object_unref(e.layout);
   if (context_) g_object_unref(context_);
-  if (fontMap_) g_object_unref(fontMap_);
+  if (fontMap_) {
+    // Pango holds a reference of its own to the map's configuration until the map is told to let go.
+    pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(fontMap_), nullptr);
+    g_object_unref(fontMap_);
+  }
   for (auto& [file, d] : byFile_) pango_font_description_free(d);
   if (defaultFont_) pango_font_description_free(defaultFont_);
   if (config_) FcConfigDestroy(config_);
@@ -165,8 +169,7 @@ Size FontSet::measure(const std::string& text, const TextStyle& style) {
 }  // namespace engine
 
 #if defined(__SANITIZE_ADDRESS__)
-// Pango keeps one reference of its own to a font map's private fontconfig configuration and never
-// drops it, so each run's configuration and the fonts added to it stay allocated (some 12 KB a
-// run). Not ours to fix; the leak checker of sanitizer builds is told so.
+// fontconfig keeps one allocation of its own process-wide set-up for the life of the process (a few
+// hundred bytes, once, whatever the number of runs); the leak checker of sanitizer builds is told so.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
 #endif

@@ -122,8 +122,9 @@ class AppFixture : public ::testing::Test {
   std::optional<engine::Point> centreOf(const std::string& nameOrText) const {
     auto h = rt_->stage.find(nameOrText);
     if (!h) return std::nullopt;
-    auto b = h->contentBounds();
-    return engine::Point{b.centerX(), b.centerY()};
+    auto b = rt_->stage.visibleBounds(*h);
+    if (!b) return std::nullopt;
+    return engine::Point{b->centerX(), b->centerY()};
   }
   bool shown(const std::string& nameOrText) const { return rt_->stage.find(nameOrText).valid(); }
 

@@ -76,7 +76,9 @@ TEST_F(Host, FlagsMakeTheRunsConfiguration) {
 
   const std::vector<std::vector<std::string>> bad = {
       {"--bogus"}, {"--device", "toaster"}, {"--seed", "-1"}, {"--seed", "12abc"}, {"--ads-init", "maybe"},
-      {"--ads-loaded", "perhaps"}, {"--device"}, {"--script"}, {"stray"}};
+      {"--ads-loaded", "perhaps"}, {"--device"}, {"--script"}, {"stray"},
+      // --fresh deletes: never the default folders, only ones named on the command line.
+      {"--fresh"}, {"--fresh", "--documents", "/x/docs"}};
   for (const auto& args : bad) EXPECT_FALSE(parse(args, error)) << args[0];
 }
 
