@@ -259,7 +259,13 @@ TEST_F(ScreensTest, LockIgnoresASecondTapAndTheLastTouchedTileOpens) {
   // A second tap on the same tile within 300 ms: no second feedback, one scene change.
   tapAt(onTile(1, 150));
   advance(100);
+  // The locked tap still records the scroll position.
+  homeArea()->scrollTo(-30);
   tapAt(onTile(1, 150));
+  auto rec = rt().scenes.getVariable("yScrollL");
+  ASSERT_TRUE(rec.has_value());
+  EXPECT_NEAR(rec->get<double>(), -30, kEps);
+  homeArea()->scrollTo(0);
   advance(600);
   EXPECT_EQ(requestsOf("scenes.emotes"), 1);
   EXPECT_EQ(rt().loop.activeTransitions(), 0u);
