@@ -213,7 +213,8 @@ void Utils::printNested(const json& value, const std::string& indent) const {
     if (v->is_string()) {
       print(head + "\"" + v->get<std::string>() + "\"");
     } else if (v->is_structured()) {
-      print(head + identity(*v));
+      // The head names the table being listed, not the nested one.
+      print(head + identity(value));
       print(indent + "{");
       printNested(*v, indent + "   ");
       print(indent + "}");
@@ -330,16 +331,11 @@ engine::Size Utils::getImageSize(const std::string& file) const {
 }
 
 engine::Color Utils::hexcolor(std::optional<std::string> hex) {
-  std::string s = hex.value_or("FFFFFFFF");
-  std::string cleaned;
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == ' ' || s[i] == '#') continue;
-    if (s[i] == '0' && i + 1 < s.size() && s[i + 1] == 'x') {
-      ++i;
-      continue;
-    }
-    cleaned += s[i];
-  }
+  std::string cleaned = hex.value_or("FFFFFFFF");
+  // Spaces go first, so a "0 x" prefix is removed as "0x" too.
+  std::erase(cleaned, ' ');
+  for (auto at = cleaned.find("0x"); at != std::string::npos; at = cleaned.find("0x", at)) cleaned.erase(at, 2);
+  std::erase(cleaned, '#');
   while (cleaned.size() < 8) cleaned += 'F';
   auto component = [&](std::size_t at) {
     int v = 0;

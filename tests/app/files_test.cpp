@@ -186,6 +186,13 @@ TEST_F(FilesTest, FindingAFile) {
   EXPECT_EQ(console().front(), "Looking for file: target.bin in folder: " + tmp("find"));
 
   EXPECT_FALSE(f.util->findFileInPath(tmp("find"), "none.bin"));
+
+  // Only a file answers to the name: a link to a folder that carries it is passed by.
+  fs::create_directories(tmp("find/a"));
+  fs::create_directory_symlink(tmp("find/deep"), tmp("find/a/target.bin"));
+  rt().console.clear();
+  EXPECT_EQ(f.util->findFileInPath(tmp("find"), "target.bin"), tmp("find") + "/deep/er/target.bin");
+  EXPECT_TRUE(printed(" ERROR - what is: \t/a/target.bin"));
 }
 
 TEST_F(FilesTest, WindowsDrivesStartAtC) {

@@ -91,6 +91,8 @@ TEST_F(UtilsTest, PrintNested) {
   EXPECT_EQ(lines[1], " [a] => \"x\"");
   EXPECT_EQ(lines[2], " [n] => 1");
   EXPECT_EQ(lines[3].rfind(" [t] => table: ", 0), 0u);
+  // A nested table's head line names the table being listed, as the first line does.
+  EXPECT_EQ(lines[3], " [t] => " + lines[0].substr(0, lines[0].size() - 2));
   EXPECT_EQ(lines[4], " {");
   EXPECT_EQ(lines[5], "    [b] => true");
   EXPECT_EQ(lines[6], " }");
@@ -132,6 +134,7 @@ TEST_F(UtilsTest, Numbers) {
       {"#FF0000", {1, 0, 0, 1}},
       {"0x00FF0080", {0, 1, 0, 128 / 255.0}},
       {"00 00 FF", {0, 0, 1, 1}},
+      {"0 x00FF00", {0, 1, 0, 1}},  // spaces go before the "0x"
       {"#abc", {0xab / 255.0, 0xcf / 255.0, 1, 1}},  // not widened digit by digit
   };
   for (const auto& c : cases) {

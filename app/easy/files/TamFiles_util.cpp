@@ -305,7 +305,7 @@ std::optional<std::string> Util::walkFind(const std::string& folder, const std::
         print("early abort");
         return repairPath(*found, true);
       }
-    } else if (name == fileName) {
+    } else if (name == fileName && isFile(full)) {
       const std::string path = folder + "/" + rel;
       print("Found Hollin executable at \t" + path);
       return path;
