@@ -94,7 +94,7 @@ std::optional<CopyResult> copyFile(AppContext& ctx, const std::string& sourceNam
   // The target is replaced whole, so a failed copy leaves it as it was.
   auto written = ctx.rt.files.write(*targetPath, read.data);
   if (!written.ok) {
-    print(ctx, "File error: " + written.error);
+    print(ctx, written.opened ? std::string("Write error!") : "File error: " + written.error);
     return CopyResult::Failed;
   }
   return CopyResult::Copied;

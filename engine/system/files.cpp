@@ -50,6 +50,7 @@ IoResult writeAtomically(const std::string& path, const std::string& data) {
     result.error = systemReason(path, errno);
     return result;
   }
+  result.opened = true;
   bool ok = writeAll(fd, data) && ::fsync(fd) == 0;
   int err = errno;
   if (::close(fd) != 0 && ok) {

@@ -22,6 +22,7 @@ struct IoResult {
   bool ok = false;
   std::string data;   // what was read
   std::string error;  // the system's reason, e.g. "/x/settings.json: No such file or directory"
+  bool opened = false;  // a write: the file could be opened, so a failure came while writing it
 };
 
 // Folders and files. Paths are full paths.
