@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <thread>
+#include <vector>
 
 #include "engine/display/object.h"
 #include "engine/display/stage.h"
@@ -64,11 +66,17 @@ void drawPlaceholder(cairo_t* cr, const Bounds& b, double alpha) {
   cairo_restore(cr);
 }
 
+// Threads that decode and scale images. A screen's first frame waits for several big images at
+// once, and most of that time goes in pixel memory touched for the first time, which spreads
+// well over threads; past eight, the longest single decode is what the frame waits for.
+constexpr unsigned kMaxWorkers = 8;
+
 class CairoGraphics final : public Graphics {
  public:
   CairoGraphics(const std::string& resourcesDir, int pw, int ph, Console& console)
-      : console_(console), fonts_(resourcesDir, console), images_(resourcesDir), width_(std::max(1, pw)),
-        height_(std::max(1, ph)) {
+      : console_(console), fonts_(resourcesDir, console),
+        pool_(std::clamp(std::thread::hardware_concurrency(), 1u, kMaxWorkers)), images_(resourcesDir, pool_),
+        width_(std::max(1, pw)), height_(std::max(1, ph)) {
     surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width_, height_);
     cr_ = cairo_create(surface_);
   }
@@ -96,10 +104,19 @@ class CairoGraphics final : public Graphics {
     double s = m.scale;
     cairo_translate(cr, (width_ - m.contentWidth * s) / 2, (height_ - m.contentHeight * s) / 2);
     cairo_scale(cr, s, s);
+    // The scaled copies this frame lacks (a screen's first frame lacks them all) are built side by
+    // side first; the walk that draws then finds every one cached.
+    wants_.clear();
+    collectImages(stage.root(), 1);
+    collectImages(stage.overlay(), 1);
+    images_.prepare(wants_);
     drawObject(stage.root(), 1);
     drawObject(stage.overlay(), 1);
     cairo_restore(cr);
     cairo_surface_flush(surface_);
+    // Sizes come from the files' headers, so a damaged body only shows now, as its placeholder.
+    for (const auto& file : images_.takeBroken())
+      console_.print("WARNING: could not load image \"" + file + "\": showing a placeholder");
     images_.endFrame();
     ++frames_;
   }
@@ -124,6 +141,76 @@ class CairoGraphics final : public Graphics {
   }
 
  private:
+  static bool hasImageFill(const DisplayObject& o) {
+    Kind k = o.kind();
+    return (k == Kind::Rect || k == Kind::Image || k == Kind::RoundedRect) &&
+           (o.fill.type == Paint::Type::Image || o.fill.type == Paint::Type::SheetFrame);
+  }
+
+  // Walks the tree as drawObject does, noting the scaled copies that drawImageFill will ask for.
+  void collectImages(const DisplayObject& o, double parentAlpha) {
+    if (!o.isVisible) return;
+    double a = parentAlpha * std::clamp(o.alpha, 0.0, 1.0);
+    if (a <= 0 || o.xScale == 0 || o.yScale == 0) return;
+    bool group = o.kind() == Kind::Group;
+    if (!group && !hasImageFill(o)) return;
+    cairo_t* cr = cr_;
+    cairo_save(cr);
+    cairo_translate(cr, o.x, o.y);
+    cairo_scale(cr, o.xScale, o.yScale);
+    if (group) {
+      for (auto& child : static_cast<const Group&>(o).children()) collectImages(*child, a);
+    } else {
+      Placement p = place(o, o.localBox());
+      if (p.ok && p.pw > 0 && p.ph > 0 && !p.huge) wants_.push_back({p.file, p.crop, p.pw, p.ph, o.tint});
+    }
+    cairo_restore(cr);
+  }
+
+  // Where an image fill lands: the file and the part of it, and the box in device pixels under the
+  // current transform. Edges are rounded so that abutting images share their edges.
+  struct Placement {
+    bool ok = true;  // false: a sheet frame that does not exist
+    const std::string* file = nullptr;
+    ImageCache::Crop crop;
+    long x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    int pw = 0, ph = 0;
+    bool flipX = false, flipY = false;
+    bool huge = false;  // zoomed far past the screen: not worth a cached copy, drawn scaled instead
+  };
+  Placement place(const DisplayObject& o, const Bounds& b) {
+    Placement p;
+    p.file = &o.fill.file;
+    if (o.fill.type == Paint::Type::SheetFrame) {
+      const ImageSheet* sheet = o.fill.sheet.get();
+      p.ok = sheet && sheet->frameWidth > 0 && sheet->frameHeight > 0;
+      if (p.ok) {
+        p.file = &sheet->file;
+        auto size = images_.size(sheet->file);
+        int cols = size ? static_cast<int>(size->width) / sheet->frameWidth : 0;
+        int rows = size ? static_cast<int>(size->height) / sheet->frameHeight : 0;
+        int count = sheet->numFrames > 0 ? std::min(sheet->numFrames, cols * rows) : cols * rows;
+        int index = o.fill.frame - 1;
+        p.ok = cols > 0 && index >= 0 && index < count;
+        if (p.ok) p.crop = {index % cols * sheet->frameWidth, index / cols * sheet->frameHeight, sheet->frameWidth,
+                            sheet->frameHeight};
+      }
+    }
+    double dx0 = b.xMin, dy0 = b.yMin, dx1 = b.xMax, dy1 = b.yMax;
+    cairo_user_to_device(cr_, &dx0, &dy0);
+    cairo_user_to_device(cr_, &dx1, &dy1);
+    p.flipX = dx1 < dx0;
+    p.flipY = dy1 < dy0;
+    p.x0 = std::lround(std::min(dx0, dx1));
+    p.x1 = std::lround(std::max(dx0, dx1));
+    p.y0 = std::lround(std::min(dy0, dy1));
+    p.y1 = std::lround(std::max(dy0, dy1));
+    p.pw = static_cast<int>(p.x1 - p.x0);
+    p.ph = static_cast<int>(p.y1 - p.y0);
+    p.huge = static_cast<double>(p.pw) * p.ph > 4.0 * width_ * height_;
+    return p;
+  }
+
   void drawObject(const DisplayObject& o, double parentAlpha) {
     if (!o.isVisible) return;
     double a = parentAlpha * std::clamp(o.alpha, 0.0, 1.0);
@@ -178,41 +265,13 @@ class CairoGraphics final : public Graphics {
 
   void drawImageFill(const DisplayObject& o, const Bounds& b, double radius, double a) {
     cairo_t* cr = cr_;
-    ImageCache::Crop crop;
-    bool ok = true;
-    const std::string* file = &o.fill.file;
-    if (o.fill.type == Paint::Type::SheetFrame) {
-      const ImageSheet* sheet = o.fill.sheet.get();
-      ok = sheet && sheet->frameWidth > 0 && sheet->frameHeight > 0;
-      if (ok) {
-        file = &sheet->file;
-        auto size = images_.size(sheet->file);
-        int cols = size ? static_cast<int>(size->width) / sheet->frameWidth : 0;
-        int rows = size ? static_cast<int>(size->height) / sheet->frameHeight : 0;
-        int count = sheet->numFrames > 0 ? std::min(sheet->numFrames, cols * rows) : cols * rows;
-        int index = o.fill.frame - 1;
-        ok = cols > 0 && index >= 0 && index < count;
-        if (ok) crop = {index % cols * sheet->frameWidth, index / cols * sheet->frameHeight, sheet->frameWidth,
-                        sheet->frameHeight};
-      }
-    }
-
-    // The box in device pixels; edges are rounded so that abutting images share their edges.
-    double dx0 = b.xMin, dy0 = b.yMin, dx1 = b.xMax, dy1 = b.yMax;
-    cairo_user_to_device(cr, &dx0, &dy0);
-    cairo_user_to_device(cr, &dx1, &dy1);
-    bool flipX = dx1 < dx0, flipY = dy1 < dy0;
-    long x0 = std::lround(std::min(dx0, dx1)), x1 = std::lround(std::max(dx0, dx1));
-    long y0 = std::lround(std::min(dy0, dy1)), y1 = std::lround(std::max(dy0, dy1));
-    int pw = static_cast<int>(x1 - x0), ph = static_cast<int>(y1 - y0);
-    if (pw <= 0 || ph <= 0) return;
-
+    Placement p = place(o, b);
+    if (p.pw <= 0 || p.ph <= 0) return;
+    bool ok = p.ok;
     cairo_surface_t* img = nullptr;
-    // Something zoomed far past the screen is not worth a cached copy: it is drawn scaled instead.
-    bool huge = static_cast<double>(pw) * ph > 4.0 * width_ * height_;
-    if (ok && !huge) img = images_.scaled(*file, crop, pw, ph, o.tint);
-    if (ok && huge) ok = images_.source(*file) != nullptr && o.tint.isWhite();
-    if (!img && !(ok && huge)) {
+    if (ok && !p.huge) img = images_.scaled(*p.file, p.crop, p.pw, p.ph, o.tint);
+    if (ok && p.huge) ok = images_.source(*p.file) != nullptr && o.tint.isWhite();
+    if (!img && !(ok && p.huge)) {
       cairo_save(cr);
       if (radius > 0) {
         pathFor(cr, b, radius);
@@ -232,20 +291,20 @@ class CairoGraphics final : public Graphics {
     }
     if (img) {
       cairo_identity_matrix(cr);
-      cairo_translate(cr, static_cast<double>(flipX ? x1 : x0), static_cast<double>(flipY ? y1 : y0));
-      cairo_scale(cr, flipX ? -1 : 1, flipY ? -1 : 1);
-      cairo_rectangle(cr, 0, 0, pw, ph);
+      cairo_translate(cr, static_cast<double>(p.flipX ? p.x1 : p.x0), static_cast<double>(p.flipY ? p.y1 : p.y0));
+      cairo_scale(cr, p.flipX ? -1 : 1, p.flipY ? -1 : 1);
+      cairo_rectangle(cr, 0, 0, p.pw, p.ph);
       cairo_clip(cr);
       cairo_set_source_surface(cr, img, 0, 0);
     } else {
-      cairo_surface_t* src = images_.source(*file);
-      int cw = crop.w > 0 ? crop.w : cairo_image_surface_get_width(src);
-      int ch = crop.h > 0 ? crop.h : cairo_image_surface_get_height(src);
+      cairo_surface_t* src = images_.source(*p.file);
+      int cw = p.crop.w > 0 ? p.crop.w : cairo_image_surface_get_width(src);
+      int ch = p.crop.h > 0 ? p.crop.h : cairo_image_surface_get_height(src);
       cairo_rectangle(cr, b.xMin, b.yMin, b.width(), b.height());
       cairo_clip(cr);
       cairo_translate(cr, b.xMin, b.yMin);
       cairo_scale(cr, b.width() / cw, b.height() / ch);
-      cairo_set_source_surface(cr, src, -crop.x, -crop.y);
+      cairo_set_source_surface(cr, src, -p.crop.x, -p.crop.y);
       cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
     }
     if (a >= 1)
@@ -282,7 +341,9 @@ class CairoGraphics final : public Graphics {
 
   Console& console_;
   FontSet fonts_;
+  WorkerPool pool_;  // outlives images_, whose decodes it runs
   ImageCache images_;
+  std::vector<ImageCache::Want> wants_;
   int width_, height_;
   cairo_surface_t* surface_ = nullptr;
   cairo_t* cr_ = nullptr;

@@ -2,7 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
+#include <system_error>
+#include <utility>
 #include <vector>
+
+#include "engine/render/png.h"
 
 namespace engine {
 
@@ -42,71 +47,48 @@ void applyTint(cairo_surface_t* s, std::uint32_t tint) {
   }
   cairo_surface_mark_dirty(s);
 }
-}  // namespace
 
-ImageCache::ImageCache(std::string resourcesDir) : resourcesDir_(std::move(resourcesDir)) {}
-
-ImageCache::~ImageCache() {
-  for (auto& [f, s] : sources_)
-    if (s) cairo_surface_destroy(s);
-  for (auto& [k, s] : scaled_) cairo_surface_destroy(s.surface);
-}
-
-cairo_surface_t* ImageCache::source(const std::string& file) {
-  auto it = sources_.find(file);
-  if (it != sources_.end()) return it->second;
-  cairo_surface_t* s = nullptr;
-  if (!file.empty()) {
-    std::string path = file.front() == '/' ? file : resourcesDir_ + "/" + file;
-    s = cairo_image_surface_create_from_png(path.c_str());
-    ++decodes_;
-    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS || cairo_image_surface_get_width(s) <= 0 ||
-        cairo_image_surface_get_height(s) <= 0) {
-      cairo_surface_destroy(s);
-      s = nullptr;
-    }
+// The whole file decoded, or nullptr. Always 32 bits a pixel, as paintBand reads it.
+cairo_surface_t* decodePng(const std::string& path) {
+  cairo_surface_t* s = readPng(path);
+  if (!s) return nullptr;
+  cairo_format_t f = cairo_image_surface_get_format(s);
+  if (f != CAIRO_FORMAT_ARGB32 && f != CAIRO_FORMAT_RGB24) {
+    cairo_surface_t* wide = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, cairo_image_surface_get_width(s),
+                                                       cairo_image_surface_get_height(s));
+    cairo_t* cr = cairo_create(wide);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_surface(cr, s, 0, 0);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_destroy(s);
+    s = wide;
   }
-  sources_[file] = s;
+  cairo_surface_flush(s);
   return s;
 }
 
-std::optional<Size> ImageCache::size(const std::string& file) {
-  cairo_surface_t* s = source(file);
-  if (!s) return std::nullopt;
-  return Size{static_cast<double>(cairo_image_surface_get_width(s)), static_cast<double>(cairo_image_surface_get_height(s))};
-}
+// A scaled copy is painted in bands of this many rows, each on its own, so that one big image
+// spreads over the pool. Fixed, so the pixels never depend on how many threads there are.
+constexpr int kBandRows = 64;
 
-cairo_surface_t* ImageCache::scaled(const std::string& file, const Crop& crop, int pw, int ph, const Color& tint) {
-  if (pw <= 0 || ph <= 0) return nullptr;
-  cairo_surface_t* src = source(file);
-  if (!src) return nullptr;
-  int sw = cairo_image_surface_get_width(src), sh = cairo_image_surface_get_height(src);
-  Crop c = crop.w > 0 && crop.h > 0 ? crop : Crop{0, 0, sw, sh};
-  if (c.x < 0 || c.y < 0 || c.x + c.w > sw || c.y + c.h > sh) return nullptr;
-
-  Key key{file, c.x, c.y, c.w, c.h, pw, ph, packTint(tint)};
-  auto it = scaled_.find(key);
-  if (it != scaled_.end()) {
-    it->second.lastFrame = frame_;
-    return it->second.surface;
-  }
-
-  // A frame of a sheet is copied out first, so scaling never bleeds in its neighbours' pixels.
-  cairo_surface_t* part = src;
-  bool ownPart = false;
-  if (c.x != 0 || c.y != 0 || c.w != sw || c.h != sh) {
-    part = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, c.w, c.h);
-    cairo_t* pc = cairo_create(part);
-    cairo_set_operator(pc, CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_surface(pc, src, -c.x, -c.y);
-    cairo_paint(pc);
-    cairo_destroy(pc);
-    ownPart = true;
-  }
-
-  cairo_surface_t* out = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pw, ph);
-  cairo_t* cr = cairo_create(out);
+// Paints rows y0..y1 of `out` (the crop `c` of `src` scaled to out's size) and tints them. Reads
+// and writes the pixels only, through surfaces of its own: bands of one copy, and copies of one
+// image, may be painted on several threads at once. The crop gets a surface of its own too, which
+// keeps the scaling from bleeding in a sheet's neighbouring frames.
+void paintBand(cairo_surface_t* src, const ImageCache::Crop& c, cairo_surface_t* out, int y0, int y1,
+               std::uint32_t tint) {
+  int pw = cairo_image_surface_get_width(out), ph = cairo_image_surface_get_height(out);
+  int sstride = cairo_image_surface_get_stride(src), ostride = cairo_image_surface_get_stride(out);
+  cairo_surface_t* part = cairo_image_surface_create_for_data(
+      cairo_image_surface_get_data(src) + static_cast<std::ptrdiff_t>(c.y) * sstride + c.x * 4,
+      cairo_image_surface_get_format(src), c.w, c.h, sstride);
+  cairo_surface_t* rows = cairo_image_surface_create_for_data(
+      cairo_image_surface_get_data(out) + static_cast<std::ptrdiff_t>(y0) * ostride, CAIRO_FORMAT_ARGB32, pw, y1 - y0,
+      ostride);
+  cairo_t* cr = cairo_create(rows);
   cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  cairo_translate(cr, 0, -y0);
   if (pw == c.w && ph == c.h) {
     cairo_set_source_surface(cr, part, 0, 0);
   } else {
@@ -117,13 +99,214 @@ cairo_surface_t* ImageCache::scaled(const std::string& file, const Crop& crop, i
   }
   cairo_paint(cr);
   cairo_destroy(cr);
-  if (ownPart) cairo_surface_destroy(part);
-  applyTint(out, key.tint);
+  applyTint(rows, tint);
+  cairo_surface_destroy(rows);
+  cairo_surface_destroy(part);
+}
 
-  std::size_t bytes = static_cast<std::size_t>(cairo_image_surface_get_stride(out)) * static_cast<std::size_t>(ph);
-  scaled_[key] = Scaled{out, bytes, frame_};
+bool inside(const ImageCache::Crop& c, int w, int h) {
+  return c.x >= 0 && c.y >= 0 && c.x + c.w <= w && c.y + c.h <= h;
+}
+}  // namespace
+
+WorkerPool::WorkerPool(unsigned threads) : size_(std::max(1u, threads)) {}
+
+WorkerPool::~WorkerPool() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  wake_.notify_all();
+  for (auto& t : threads_) t.join();
+}
+
+void WorkerPool::enqueue(std::function<void()> job) {
+  if (threads_.empty()) {
+    try {
+      for (unsigned i = 0; i < size_; ++i) threads_.emplace_back([this] { work(); });
+    } catch (const std::system_error&) {
+      // No threads to be had: what did start carries on; with none, the job runs here and now.
+      if (threads_.empty()) {
+        job();
+        return;
+      }
+    }
+  }
+  {
+    std::lock_guard lock(mutex_);
+    queue_.push_back(std::move(job));
+  }
+  wake_.notify_one();
+}
+
+bool WorkerPool::runOne() {
+  std::function<void()> job;
+  {
+    std::lock_guard lock(mutex_);
+    if (queue_.empty()) return false;
+    job = std::move(queue_.front());
+    queue_.pop_front();
+  }
+  job();
+  return true;
+}
+
+void WorkerPool::work() {
+  for (;;) {
+    std::function<void()> job;
+    {
+      std::unique_lock lock(mutex_);
+      wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+      if (queue_.empty()) return;
+      job = std::move(queue_.front());
+      queue_.pop_front();
+    }
+    job();
+  }
+}
+
+ImageCache::ImageCache(std::string resourcesDir, WorkerPool& pool)
+    : resourcesDir_(std::move(resourcesDir)), pool_(pool) {}
+
+ImageCache::~ImageCache() {
+  for (auto& [f, e] : sources_) {
+    if (!e.decoded && e.pending.valid()) e.surface = pool_.await(e.pending);
+    if (e.surface) cairo_surface_destroy(e.surface);
+  }
+  for (auto& [k, s] : scaled_) cairo_surface_destroy(s.surface);
+}
+
+ImageCache::Source& ImageCache::entry(const std::string& file) {
+  auto it = sources_.find(file);
+  if (it != sources_.end()) return it->second;
+  Source e;
+  int w = 0, h = 0;
+  if (!file.empty()) {
+    e.path = file.front() == '/' ? file : resourcesDir_ + "/" + file;
+    if (readPngSize(e.path, w, h)) e.size = Size{static_cast<double>(w), static_cast<double>(h)};
+  }
+  e.decoded = !e.size;  // a file without a readable header is never decoded
+  return sources_.emplace(file, std::move(e)).first->second;
+}
+
+void ImageCache::startDecode(Source& e) {
+  e.pending = pool_.submit([path = e.path] { return decodePng(path); }).share();
+  ++decodes_;
+}
+
+cairo_surface_t* ImageCache::source(const std::string& file) {
+  Source& e = entry(file);
+  if (!e.decoded) {
+    if (e.pending.valid()) {
+      e.surface = pool_.await(e.pending);
+      e.pending = {};
+    } else {
+      e.surface = decodePng(e.path);
+      ++decodes_;
+    }
+    e.decoded = true;
+    if (!e.surface) broken_.push_back(file);
+  }
+  return e.surface;
+}
+
+std::optional<Size> ImageCache::size(const std::string& file) {
+  Source& e = entry(file);
+  if (!e.decoded && !e.pending.valid()) startDecode(e);
+  return e.size;
+}
+
+std::vector<std::string> ImageCache::takeBroken() { return std::exchange(broken_, {}); }
+
+void ImageCache::keep(const Key& key, cairo_surface_t* surface) {
+  std::size_t bytes = static_cast<std::size_t>(cairo_image_surface_get_stride(surface)) *
+                      static_cast<std::size_t>(cairo_image_surface_get_height(surface));
+  scaled_[key] = Scaled{surface, bytes, frame_};
   scaledBytes_ += bytes;
+}
+
+cairo_surface_t* ImageCache::scaled(const std::string& file, const Crop& crop, int pw, int ph, const Color& tint) {
+  if (pw <= 0 || ph <= 0) return nullptr;
+  cairo_surface_t* src = source(file);
+  if (!src) return nullptr;
+  int sw = cairo_image_surface_get_width(src), sh = cairo_image_surface_get_height(src);
+  Crop c = crop.w > 0 && crop.h > 0 ? crop : Crop{0, 0, sw, sh};
+  if (!inside(c, sw, sh)) return nullptr;
+
+  Key key{file, c.x, c.y, c.w, c.h, pw, ph, packTint(tint)};
+  auto it = scaled_.find(key);
+  if (it != scaled_.end()) {
+    it->second.lastFrame = frame_;
+    return it->second.surface;
+  }
+  cairo_surface_t* out = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pw, ph);
+  if (cairo_surface_status(out) != CAIRO_STATUS_SUCCESS) {  // too big to allocate: a placeholder
+    cairo_surface_destroy(out);
+    return nullptr;
+  }
+  for (int y0 = 0; y0 < ph; y0 += kBandRows) paintBand(src, c, out, y0, std::min(ph, y0 + kBandRows), key.tint);
+  cairo_surface_mark_dirty(out);
+  keep(key, out);
   return out;
+}
+
+void ImageCache::prepare(const std::vector<Want>& wants) {
+  struct Job {
+    Key key;
+    cairo_surface_t* out;
+    std::vector<std::future<bool>> bands;
+  };
+  std::vector<Job> jobs;
+  std::set<Key> queued;
+  for (const Want& w : wants) {
+    if (w.pw <= 0 || w.ph <= 0) continue;
+    Source& e = entry(*w.file);
+    if (e.decoded && !e.surface) continue;  // missing or broken: a placeholder
+    // Until the file is decoded, its header tells its size; the bands check the crop again.
+    int sw = e.surface ? cairo_image_surface_get_width(e.surface) : static_cast<int>(e.size->width);
+    int sh = e.surface ? cairo_image_surface_get_height(e.surface) : static_cast<int>(e.size->height);
+    Crop c = w.crop.w > 0 && w.crop.h > 0 ? w.crop : Crop{0, 0, sw, sh};
+    if (!inside(c, sw, sh)) continue;
+    Key key{*w.file, c.x, c.y, c.w, c.h, w.pw, w.ph, packTint(w.tint)};
+    if (scaled_.count(key) || !queued.insert(key).second) continue;
+
+    std::shared_future<cairo_surface_t*> src;
+    if (e.decoded) {
+      std::promise<cairo_surface_t*> ready;
+      ready.set_value(e.surface);
+      src = ready.get_future().share();
+    } else {
+      if (!e.pending.valid()) startDecode(e);
+      src = e.pending;  // submitted before the bands, so never left waiting behind them
+    }
+    Job job{key, cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w.pw, w.ph), {}};
+    if (cairo_surface_status(job.out) != CAIRO_STATUS_SUCCESS) {
+      cairo_surface_destroy(job.out);
+      continue;
+    }
+    for (int y0 = 0; y0 < w.ph; y0 += kBandRows) {
+      int y1 = std::min(w.ph, y0 + kBandRows);
+      job.bands.push_back(pool_.submit([src, c, out = job.out, y0, y1, tint = key.tint] {
+        cairo_surface_t* s = src.get();
+        if (!s || !inside(c, cairo_image_surface_get_width(s), cairo_image_surface_get_height(s))) return false;
+        paintBand(s, c, out, y0, y1, tint);
+        return true;
+      }));
+    }
+    jobs.push_back(std::move(job));
+  }
+  for (auto& j : jobs) {
+    bool ok = true;
+    for (auto& band : j.bands) ok = pool_.await(band) && ok;
+    if (ok) {
+      cairo_surface_mark_dirty(j.out);  // painted behind cairo's back
+      keep(j.key, j.out);
+    } else {
+      cairo_surface_destroy(j.out);
+    }
+  }
+  // The decodes those bands waited for are done: take them in (and note the broken ones).
+  for (auto& j : jobs) source(j.key.file);
 }
 
 void ImageCache::endFrame() {

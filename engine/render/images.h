@@ -3,28 +3,83 @@
 // image on every frame costs far more than the rest of a frame.
 #include <cairo.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
-#include <list>
+#include <deque>
+#include <functional>
+#include <future>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <tuple>
+#include <type_traits>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/core/geometry.h"
 
 namespace engine {
 
+// A few threads for pure pixel work (decoding files, painting scaled copies) that would otherwise
+// hold up the first frame of a screen. Jobs never touch the engine; they are started in the order
+// they were submitted, so a job may wait for the result of one submitted before it.
+class WorkerPool {
+ public:
+  explicit WorkerPool(unsigned threads);
+  ~WorkerPool();  // finishes what is queued, then joins the threads
+  WorkerPool(const WorkerPool&) = delete;
+  WorkerPool& operator=(const WorkerPool&) = delete;
+
+  template <class F>
+  std::future<std::invoke_result_t<F>> submit(F job) {
+    auto task = std::make_shared<std::packaged_task<std::invoke_result_t<F>()>>(std::move(job));
+    auto result = task->get_future();
+    enqueue([task] { (*task)(); });
+    return result;
+  }
+
+  // The result of a job (std::future or std::shared_future). Rather than sit idle, the calling
+  // thread meanwhile runs queued jobs itself.
+  template <class Future>
+  auto await(Future& f) {
+    while (f.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+      if (!runOne()) break;
+    return f.get();
+  }
+
+ private:
+  void enqueue(std::function<void()> job);
+  bool runOne();  // false when nothing is queued
+  void work();
+
+  unsigned size_;
+  std::vector<std::thread> threads_;  // started with the first job
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::deque<std::function<void()>> queue_;
+  bool stopping_ = false;
+};
+
 class ImageCache {
  public:
-  explicit ImageCache(std::string resourcesDir);
+  // Decodes and scaling run on `pool`, which must outlive the cache.
+  ImageCache(std::string resourcesDir, WorkerPool& pool);
   ~ImageCache();
   ImageCache(const ImageCache&) = delete;
   ImageCache& operator=(const ImageCache&) = delete;
 
-  // The decoded file, or nullptr when it is missing or unreadable (the answer is kept too).
+  // The decoded file, or nullptr when it is missing or unreadable (the answer is kept too). Waits
+  // for a decode already under way.
   cairo_surface_t* source(const std::string& file);
+  // The size its header declares, read without decoding the file; nothing when missing or
+  // unreadable. The file starts decoding in the background, as it is about to be drawn.
   std::optional<Size> size(const std::string& file);
+  // Files whose header read but whose pixels did not decode, once each, since the last call.
+  std::vector<std::string> takeBroken();
 
   // The part `crop` of the file (whole file when crop is empty) scaled to pw x ph pixels and
   // multiplied by `tint`; nullptr when the file is missing or the crop lies outside it.
@@ -32,6 +87,16 @@ class ImageCache {
     int x = 0, y = 0, w = 0, h = 0;
   };
   cairo_surface_t* scaled(const std::string& file, const Crop& crop, int pw, int ph, const Color& tint);
+
+  // Builds, side by side on the pool, the scaled copies a frame is about to ask for that are not
+  // cached yet; the same pixels as scaled() would make one at a time.
+  struct Want {
+    const std::string* file;
+    Crop crop;
+    int pw, ph;
+    Color tint;
+  };
+  void prepare(const std::vector<Want>& wants);
 
   // Ends a frame: drops scaled copies no frame used lately once they hold too many bytes.
   void endFrame();
@@ -52,9 +117,21 @@ class ImageCache {
     std::size_t bytes;
     std::uint64_t lastFrame;
   };
+  struct Source {
+    std::string path;
+    std::optional<Size> size;  // from the header
+    bool decoded = false;
+    cairo_surface_t* surface = nullptr;             // once decoded; nullptr: missing or unreadable
+    std::shared_future<cairo_surface_t*> pending;  // a decode under way
+  };
+  Source& entry(const std::string& file);
+  void startDecode(Source& e);
+  void keep(const Key& key, cairo_surface_t* surface);
 
   std::string resourcesDir_;
-  std::unordered_map<std::string, cairo_surface_t*> sources_;  // nullptr: missing or unreadable
+  WorkerPool& pool_;
+  std::unordered_map<std::string, Source> sources_;
+  std::vector<std::string> broken_;
   std::map<Key, Scaled> scaled_;
   std::size_t scaledBytes_ = 0;
   std::uint64_t frame_ = 0;

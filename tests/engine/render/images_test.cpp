@@ -1,0 +1,315 @@
+#include <cairo.h>
+#include <gtest/gtest.h>
+#include <png.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "engine/display/stage.h"
+#include "engine/render/graphics.h"
+#include "engine/render/images.h"
+#include "engine/render/png.h"
+#include "engine/system/console.h"
+
+using namespace engine;
+
+namespace {
+
+class TempDir {
+ public:
+  TempDir() {
+    static std::atomic<unsigned> counter{0};
+    path_ = std::filesystem::temp_directory_path() / "moravique-image-tests" /
+            (std::to_string(::getpid()) + "." + std::to_string(++counter));
+    std::filesystem::create_directories(path_);
+  }
+  ~TempDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  std::string operator/(const std::string& leaf) const { return (path_ / leaf).string(); }
+  std::string str() const { return path_.string(); }
+
+ private:
+  std::filesystem::path path_;
+};
+
+std::vector<char> readBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeBytes(const std::string& path, const std::vector<char>& bytes) {
+  std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// How a test image is stored: libpng writes it with exactly these settings.
+struct Encoding {
+  const char* name;
+  int colorType;
+  int depth = 8;
+  int filters = PNG_FILTER_PAETH;
+  bool interlaced = false;
+  std::size_t idatBytes = 8192;  // small values split the data over many chunks
+  bool gamma = false;            // an ancillary chunk before the data
+};
+
+// A busy pattern: every channel varies, alpha runs through clear, opaque and in between.
+void writePng(const std::string& path, int w, int h, const Encoding& e) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  ASSERT_TRUE(f);
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  png_init_io(png, f);
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, e.filters);
+  png_set_compression_buffer_size(png, e.idatBytes);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(w), static_cast<png_uint_32>(h), e.depth, e.colorType,
+               e.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  std::vector<png_color> palette;
+  if (e.colorType == PNG_COLOR_TYPE_PALETTE) {
+    for (int i = 0; i < 16; ++i)
+      palette.push_back({static_cast<png_byte>(i * 16), static_cast<png_byte>(255 - i * 9), static_cast<png_byte>(i * 5)});
+    png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
+  }
+  if (e.gamma) png_set_gAMA(png, info, 0.45455);
+  png_write_info(png, info);
+  if (e.depth == 16) png_set_swap(png);  // rows below are filled little-endian
+  int channels = e.colorType == PNG_COLOR_TYPE_RGBA ? 4 : e.colorType == PNG_COLOR_TYPE_RGB ? 3 : 1;
+  int bytes = e.depth / 8;
+  std::vector<png_byte> row(static_cast<std::size_t>(w * channels * bytes));
+  const int alphas[] = {0, 255, 128, 1, 254, 77};
+  int passes = e.interlaced ? png_set_interlace_handling(png) : 1;
+  for (int pass = 0; pass < passes; ++pass)
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x)
+        for (int c = 0; c < channels; ++c) {
+          // Rows of smooth runs, of a few values and of noise: between them they make every tie the
+          // filters have to break.
+          unsigned noise = (static_cast<unsigned>(x) * 73856093u ^ static_cast<unsigned>(y) * 19349663u ^
+                            static_cast<unsigned>(c) * 83492791u) >> 7;
+          int v = c == 3       ? alphas[(x + 2 * y) % 6]
+                  : y % 3 == 0 ? (x * (37 + c * 12) + y * (11 + c * 7) + (x ^ y) * c * 13) & 255
+                  : y % 3 == 1 ? static_cast<int>(noise % 5) * 3
+                               : static_cast<int>(noise & 255);
+          if (e.colorType == PNG_COLOR_TYPE_PALETTE) v = (x + y) % 16;
+          for (int b = 0; b < bytes; ++b)
+            row[static_cast<std::size_t>(((x * channels + c) * bytes) + b)] = static_cast<png_byte>(v ^ (b * 0x3C));
+        }
+      png_write_row(png, row.data());
+    }
+  png_write_end(png, info);
+  png_destroy_write_struct(&png, &info);
+  std::fclose(f);
+}
+
+// Both decoders' answers for a file: both fail, or both give the same surface, byte for byte.
+::testing::AssertionResult sameAsCairo(const std::string& path) {
+  cairo_surface_t* ours = readPng(path);
+  cairo_surface_t* theirs = cairo_image_surface_create_from_png(path.c_str());
+  bool theirsOk = cairo_surface_status(theirs) == CAIRO_STATUS_SUCCESS;
+  ::testing::AssertionResult r = ::testing::AssertionSuccess();
+  if (!ours || !theirsOk) {
+    if (static_cast<bool>(ours) != theirsOk)
+      r = ::testing::AssertionFailure() << (ours ? "only ours decoded" : "only Cairo decoded");
+  } else {
+    int w = cairo_image_surface_get_width(ours), h = cairo_image_surface_get_height(ours);
+    if (cairo_image_surface_get_format(ours) != cairo_image_surface_get_format(theirs) ||
+        w != cairo_image_surface_get_width(theirs) || h != cairo_image_surface_get_height(theirs)) {
+      r = ::testing::AssertionFailure() << "format or size differs";
+    } else {
+      for (int y = 0; y < h && r; ++y)
+        if (std::memcmp(cairo_image_surface_get_data(ours) + y * cairo_image_surface_get_stride(ours),
+                        cairo_image_surface_get_data(theirs) + y * cairo_image_surface_get_stride(theirs),
+                        static_cast<std::size_t>(w) * 4) != 0)
+          r = ::testing::AssertionFailure() << "row " << y << " differs";
+    }
+  }
+  if (ours) cairo_surface_destroy(ours);
+  cairo_surface_destroy(theirs);
+  return r;
+}
+
+bool sameBytes(cairo_surface_t* a, cairo_surface_t* b) {
+  if (!a || !b) return false;
+  int h = cairo_image_surface_get_height(a);
+  if (cairo_image_surface_get_width(a) != cairo_image_surface_get_width(b) || h != cairo_image_surface_get_height(b))
+    return false;
+  cairo_surface_flush(a);
+  cairo_surface_flush(b);
+  for (int y = 0; y < h; ++y)
+    if (std::memcmp(cairo_image_surface_get_data(a) + y * cairo_image_surface_get_stride(a),
+                    cairo_image_surface_get_data(b) + y * cairo_image_surface_get_stride(b),
+                    static_cast<std::size_t>(cairo_image_surface_get_width(a)) * 4) != 0)
+      return false;
+  return true;
+}
+
+}  // namespace
+
+TEST(RenderImages, SizeIsReadFromTheHeaderAlone) {
+  TempDir dir;
+  writePng(dir / "whole.png", 37, 23, {"rgba", PNG_COLOR_TYPE_RGBA});
+  std::vector<char> bytes = readBytes(dir / "whole.png");
+  writeBytes(dir / "cut.png", {bytes.begin(), bytes.begin() + 40});  // the header and a little data
+  std::vector<char> flipped = bytes;
+  std::memcpy(flipped.data() + 12, "IHDX", 4);  // a signature, but no header chunk after it
+  writeBytes(dir / "noheader.png", flipped);
+  writeBytes(dir / "short.png", {bytes.begin(), bytes.begin() + 20});  // cut inside the header
+  std::ofstream(dir / "text.png") << "this is not a picture at all, only some words";
+
+  struct Case {
+    const char* file;
+    bool readable;
+  };
+  const Case cases[] = {{"whole.png", true},   {"cut.png", true},   {"noheader.png", false},
+                        {"short.png", false},  {"text.png", false}, {"missing.png", false}};
+  Console console;
+  auto graphics = makeGraphics(dir.str(), 320, 480, console);
+  for (const auto& c : cases) {
+    auto size = graphics->imageSize(c.file);
+    ASSERT_EQ(size.has_value(), c.readable) << c.file;
+    if (size) {
+      EXPECT_EQ(size->width, 37) << c.file;
+      EXPECT_EQ(size->height, 23) << c.file;
+    }
+  }
+}
+
+TEST(RenderImages, ABodyThatDoesNotDecodeDrawsAPlaceholderAndSaysSoOnce) {
+  TempDir dir;
+  writePng(dir / "whole.png", 37, 23, {"rgba", PNG_COLOR_TYPE_RGBA});
+  std::vector<char> bytes = readBytes(dir / "whole.png");
+  writeBytes(dir / "cut.png", {bytes.begin(), bytes.begin() + 60});
+  std::vector<char> damaged = bytes;
+  damaged[damaged.size() / 2] ^= 0x55;  // inside the image data: its checksum no longer matches
+  writeBytes(dir / "damaged.png", damaged);
+
+  DeviceProfile d;
+  d.pixelWidth = 320;
+  d.pixelHeight = 480;
+  Console console;
+  auto graphics = makeGraphics(dir.str(), d.pixelWidth, d.pixelHeight, console);
+  Stage stage(d, console);
+  stage.measurer = graphics.get();
+  stage.images = graphics.get();
+  auto cut = newImage(stage.root(), "cut.png");  // sized by its header
+  cut->x = 80;
+  cut->y = 100;
+  auto damagedImage = newImageRect(stage.root(), "damaged.png", 60, 60);
+  damagedImage->x = 200;
+  damagedImage->y = 300;
+  EXPECT_EQ(cut->width, 37);
+  EXPECT_TRUE(console.lines().empty());
+
+  auto linesWith = [&](const std::string& fragment) {
+    std::size_t n = 0;
+    for (const auto& l : console.lines()) n += l.find(fragment) != std::string::npos;
+    return n;
+  };
+  graphics->draw(stage);
+  graphics->draw(stage);
+  EXPECT_EQ(linesWith("cut.png"), 1u);
+  EXPECT_EQ(linesWith("damaged.png"), 1u);
+  EXPECT_EQ(console.lines().size(), 2u);
+  // The placeholder's magenta or grey where each image stands (beside the centre, off its cross).
+  for (auto [x, y] : {std::pair{70, 100}, {185, 300}}) {
+    auto* row = reinterpret_cast<const std::uint32_t*>(graphics->pixels() + y * graphics->stride());
+    unsigned r = row[x] >> 16 & 0xFF, g = row[x] >> 8 & 0xFF, b = row[x] & 0xFF;
+    bool magenta = r > 200 && g < 60 && b > 200;
+    bool grey = r > 100 && r == g && g == b;
+    EXPECT_TRUE(magenta || grey) << x << "," << y;
+  }
+}
+
+TEST(RenderImages, PrefetchedAndBuiltSideBySideGiveTheSamePixelsAsDecodedOnTheSpot) {
+  TempDir dir;
+  writePng(dir / "rgba.png", 150, 90, {"rgba", PNG_COLOR_TYPE_RGBA});
+  writePng(dir / "rgb.png", 61, 130, {"rgb", PNG_COLOR_TYPE_RGB, 8, PNG_ALL_FILTERS});
+  struct Case {
+    const char* file;
+    ImageCache::Crop crop;
+    int pw, ph;
+    Color tint;
+  };
+  const Case cases[] = {
+      {"rgba.png", {}, 411, 250, {1, 1, 1, 1}},          // up, over several bands
+      {"rgba.png", {}, 47, 29, {1, 1, 1, 1}},            // down
+      {"rgba.png", {}, 150, 90, {0.5, 0.8, 1, 0.7}},     // same size, tinted
+      {"rgba.png", {30, 0, 30, 45}, 64, 129, {1, 1, 1, 1}},  // a sheet frame
+      {"rgb.png", {}, 200, 128, {1, 0.3, 0.3, 1}},       // opaque, bands end on the last row
+  };
+  WorkerPool one(1), many(8);
+  ImageCache onTheSpot(dir.str(), one), prefetched(dir.str(), many);
+  for (const auto& c : cases) prefetched.size(c.file);
+  std::vector<std::string> files;
+  for (const auto& c : cases) files.push_back(c.file);
+  std::vector<ImageCache::Want> wants;
+  for (std::size_t i = 0; i < files.size(); ++i)
+    wants.push_back({&files[i], cases[i].crop, cases[i].pw, cases[i].ph, cases[i].tint});
+  prefetched.prepare(wants);
+  EXPECT_EQ(prefetched.scaledCount(), std::size(cases));
+  for (const auto& c : cases) {
+    cairo_surface_t* a = onTheSpot.scaled(c.file, c.crop, c.pw, c.ph, c.tint);
+    cairo_surface_t* b = prefetched.scaled(c.file, c.crop, c.pw, c.ph, c.tint);
+    EXPECT_TRUE(sameBytes(a, b)) << c.file << " " << c.pw << "x" << c.ph;
+  }
+  EXPECT_EQ(prefetched.scaledCount(), std::size(cases));  // all of them were built ahead
+  EXPECT_EQ(prefetched.decodeCount(), 2u);
+
+  // A cache dropped while its decodes are still under way leaves nothing behind.
+  ImageCache dropped(dir.str(), many);
+  dropped.size("rgba.png");
+  dropped.size("rgb.png");
+}
+
+TEST(RenderImages, DecoderGivesCairosPixelsForEveryLayout) {
+  TempDir dir;
+  const Encoding encodings[] = {
+      {"rgba none", PNG_COLOR_TYPE_RGBA, 8, PNG_FILTER_NONE},
+      {"rgba sub", PNG_COLOR_TYPE_RGBA, 8, PNG_FILTER_SUB},
+      {"rgba up", PNG_COLOR_TYPE_RGBA, 8, PNG_FILTER_UP},
+      {"rgba avg", PNG_COLOR_TYPE_RGBA, 8, PNG_FILTER_AVG},
+      {"rgba paeth, many chunks", PNG_COLOR_TYPE_RGBA, 8, PNG_FILTER_PAETH, false, 61},
+      {"rgb sub", PNG_COLOR_TYPE_RGB, 8, PNG_FILTER_SUB},
+      {"rgb avg", PNG_COLOR_TYPE_RGB, 8, PNG_FILTER_AVG},
+      {"rgb paeth, gamma", PNG_COLOR_TYPE_RGB, 8, PNG_FILTER_PAETH, false, 8192, true},
+      {"rgb mixed, many chunks", PNG_COLOR_TYPE_RGB, 8, PNG_ALL_FILTERS, false, 61},
+      // Left to Cairo's loader.
+      {"rgba interlaced", PNG_COLOR_TYPE_RGBA, 8, PNG_ALL_FILTERS, true},
+      {"rgba 16 bits", PNG_COLOR_TYPE_RGBA, 16},
+      {"grey", PNG_COLOR_TYPE_GRAY},
+      {"palette", PNG_COLOR_TYPE_PALETTE},
+  };
+  for (const auto& e : encodings) {
+    for (auto [w, h] : {std::pair{1, 1}, {29, 17}, {130, 3}}) {
+      std::string path = dir / "image.png";
+      writePng(path, w, h, e);
+      EXPECT_TRUE(sameAsCairo(path)) << e.name << " " << w << "x" << h;
+    }
+  }
+}
+
+TEST(RenderImages, DamagedFilesFailLikeCairosAndNeverReadOutOfBounds) {
+  TempDir dir;
+  writePng(dir / "good.png", 9, 7, {"rgba", PNG_COLOR_TYPE_RGBA, 8, PNG_ALL_FILTERS, false, 40, true});
+  std::vector<char> good = readBytes(dir / "good.png");
+  std::string path = dir / "bad.png";
+  for (std::size_t n = 0; n < good.size(); ++n) {
+    writeBytes(path, {good.begin(), good.begin() + static_cast<std::ptrdiff_t>(n)});
+    cairo_surface_t* s = readPng(path);
+    EXPECT_EQ(s, nullptr) << "cut at " << n;
+    if (s) cairo_surface_destroy(s);
+  }
+  for (std::size_t i = 0; i < good.size(); ++i) {
+    std::vector<char> bad = good;
+    bad[i] ^= 0x5A;
+    writeBytes(path, bad);
+    EXPECT_TRUE(sameAsCairo(path)) << "byte " << i << " changed";
+  }
+}
