@@ -159,18 +159,6 @@ void PickerWheel::settle(bool notify) {
   }
 }
 
-void PickerWheel::takeFocus(const TouchEvent& e) {
-  TouchEvent b = e;
-  b.phase = "began";
-  b.x = e.xStart;
-  b.y = e.yStart;
-  b.target = handle();
-  onTouch(b);
-  TouchEvent m = e;
-  m.target = handle();
-  onTouch(m);
-}
-
 bool PickerWheel::onTouch(TouchEvent& e) {
   double now = rt_.loop.now();
   if (e.phase == "began") {

@@ -148,18 +148,6 @@ void ScrollView::fling() {
   });
 }
 
-void ScrollView::takeFocus(const TouchEvent& e) {
-  TouchEvent b = e;
-  b.phase = "began";
-  b.x = e.xStart;
-  b.y = e.yStart;
-  b.target = handle();
-  onTouch(b);
-  TouchEvent m = e;
-  m.target = handle();
-  onTouch(m);
-}
-
 bool ScrollView::onTouch(TouchEvent& e) {
   double now = rt_.loop.now();
   if (e.phase == "began") {

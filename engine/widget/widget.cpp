@@ -60,4 +60,16 @@ bool detail::handOffToScroller(DisplayObject& o, const TouchEvent& e) {
   return false;
 }
 
+void Scroller::takeFocus(const TouchEvent& e) {
+  TouchEvent b = e;
+  b.phase = "began";
+  b.x = e.xStart;
+  b.y = e.yStart;
+  b.target = scrollerHandle();
+  scrollTouch(b);
+  TouchEvent m = e;
+  m.target = scrollerHandle();
+  scrollTouch(m);
+}
+
 }  // namespace engine::widget

@@ -69,8 +69,13 @@ class Widget : public Group {
 class Scroller {
  public:
   virtual ~Scroller() = default;
-  // `e` is the current event of a touch that began at (e.xStart, e.yStart).
-  virtual void takeFocus(const TouchEvent& e) = 0;
+  // `e` is the current event of a touch that began at (e.xStart, e.yStart): the scroller replays
+  // the touch's start as its own, then the current event.
+  void takeFocus(const TouchEvent& e);
+
+ protected:
+  virtual bool scrollTouch(TouchEvent& e) = 0;
+  virtual Handle<DisplayObject> scrollerHandle() = 0;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -262,7 +267,8 @@ class PickerWheel : public Widget, public Scroller {
   void selectRow(int row, bool animate = false);
   bool isMoving() const { return animating() || dragging_; }
   std::size_t numRows() const { return labels_.size(); }
-  void takeFocus(const TouchEvent& e) override;
+  bool scrollTouch(TouchEvent& e) override { return onTouch(e); }
+  Handle<DisplayObject> scrollerHandle() override { return handle(); }
 
  private:
   friend Handle<PickerWheel> newPickerWheel(Runtime&, Group&, PickerWheelOptions);
@@ -340,7 +346,8 @@ class ScrollView : public Widget, public Scroller {
   double viewHeight() const { return height; }
   bool isScrolling() const { return animating() || dragging_; }
 
-  void takeFocus(const TouchEvent& e) override;
+  bool scrollTouch(TouchEvent& e) override { return onTouch(e); }
+  Handle<DisplayObject> scrollerHandle() override { return handle(); }
 
  protected:
   friend Handle<ScrollView> newScrollView(Runtime&, Group&, ScrollViewOptions);

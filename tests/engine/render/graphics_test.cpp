@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "engine/display/stage.h"
+#include "tests/support/temp_dir.h"
 #include "engine/render/graphics.h"
 #include "engine/system/console.h"
 
@@ -17,24 +18,7 @@ namespace {
 
 const char* const kResources = MORAVIQUE_RESOURCES_DIR;
 
-class TempDir {
- public:
-  TempDir() {
-    static std::atomic<unsigned> counter{0};
-    path_ = std::filesystem::temp_directory_path() / "moravique-render-tests" /
-            (std::to_string(::getpid()) + "." + std::to_string(++counter));
-    std::filesystem::create_directories(path_);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  std::string operator/(const std::string& leaf) const { return (path_ / leaf).string(); }
-  std::string str() const { return path_.string(); }
-
- private:
-  std::filesystem::path path_;
-};
+using testsupport::TempDir;
 
 DeviceProfile device(int w, int h) {
   DeviceProfile d;

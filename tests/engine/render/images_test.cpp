@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/display/stage.h"
+#include "tests/support/temp_dir.h"
 #include "engine/render/graphics.h"
 #include "engine/render/images.h"
 #include "engine/render/png.h"
@@ -20,24 +21,7 @@ using namespace engine;
 
 namespace {
 
-class TempDir {
- public:
-  TempDir() {
-    static std::atomic<unsigned> counter{0};
-    path_ = std::filesystem::temp_directory_path() / "moravique-image-tests" /
-            (std::to_string(::getpid()) + "." + std::to_string(++counter));
-    std::filesystem::create_directories(path_);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  std::string operator/(const std::string& leaf) const { return (path_ / leaf).string(); }
-  std::string str() const { return path_.string(); }
-
- private:
-  std::filesystem::path path_;
-};
+using testsupport::TempDir;
 
 std::vector<char> readBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
