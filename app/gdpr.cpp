@@ -56,20 +56,6 @@ double paragraph(engine::Group& parent, const std::string& text, double top, dou
 
 }  // namespace
 
-void Gdpr::show(engine::SceneEvent& e) {
-  if (e.phase == "will")
-    willShow(e);
-  else if (e.phase == "did")
-    didShow(e);
-}
-
-void Gdpr::hide(engine::SceneEvent& e) {
-  if (e.phase == "will")
-    willHide(e);
-  else if (e.phase == "did")
-    didHide(e);
-}
-
 void Gdpr::answer(const char* consent) {
   // Stored before the change, so the ad start-up scene always finds the answer.
   ctx_.rt.prefs.set("app", "myString", consent);

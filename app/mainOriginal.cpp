@@ -11,20 +11,6 @@ using nlohmann::json;
 
 MainOriginal::MainOriginal(AppContext& ctx) : ctx_(ctx) { ctx_.adsHelper = easy::ads::AppodealAds::load(ctx_); }
 
-void MainOriginal::show(engine::SceneEvent& e) {
-  if (e.phase == "will")
-    willShow(e);
-  else if (e.phase == "did")
-    didShow(e);
-}
-
-void MainOriginal::hide(engine::SceneEvent& e) {
-  if (e.phase == "will")
-    willHide(e);
-  else if (e.phase == "did")
-    didHide(e);
-}
-
 void MainOriginal::willShow(engine::SceneEvent& e) {
   auto consent = ctx_.rt.prefs.get("app", "myString");
   if (consent == "true")

@@ -1,25 +1,20 @@
 #pragma once
 // The ad start-up scene: publishes the ad wrapper as `adsHelper`, prepares it with the stored
 // consent and opens the splash screen. It shows nothing of its own.
-#include "engine/scene/scene.h"
+#include "app/screenScene.h"
 
 namespace app {
 
 struct AppContext;
 
-class MainOriginal : public engine::Scene {
+class MainOriginal : public ScreenScene {
  public:
   // Made when the scene is first opened: loads the ad wrapper and publishes it.
   explicit MainOriginal(AppContext& ctx);
   void create(engine::SceneEvent& e) override {}
-  void show(engine::SceneEvent& e) override;
-  void hide(engine::SceneEvent& e) override;
   void destroy(engine::SceneEvent& e) override {}
 
-  void willShow(engine::SceneEvent& e);
-  void didShow(engine::SceneEvent& e) {}
-  void willHide(engine::SceneEvent& e) {}
-  void didHide(engine::SceneEvent& e) {}
+  void willShow(engine::SceneEvent& e) override;
 
  private:
   AppContext& ctx_;

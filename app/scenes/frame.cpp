@@ -99,21 +99,13 @@ FramedScene::FramedScene(AppContext& ctx, const std::string& sceneName)
     : ctx_(ctx), variant_(frameVariant(sceneName)), metrics_(FrameMetrics::of(ctx.rt)) {}
 
 void FramedScene::show(engine::SceneEvent& e) {
-  if (e.phase == "will") {
-    willShow(e);
-  } else {
-    if (backHandler_) backHandler_->activate();
-    didShow(e);
-  }
+  if (e.phase == "did" && backHandler_) backHandler_->activate();
+  ScreenScene::show(e);
 }
 
 void FramedScene::hide(engine::SceneEvent& e) {
-  if (e.phase == "will") {
-    if (backHandler_) backHandler_->deactivate();
-    willHide(e);
-  } else {
-    didHide(e);
-  }
+  if (e.phase == "will" && backHandler_) backHandler_->deactivate();
+  ScreenScene::hide(e);
 }
 
 bool FramedScene::headerAction() {

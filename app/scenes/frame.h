@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/screenScene.h"
 #include "app/android.h"
 #include "engine/display/handle.h"
 #include "engine/scene/scene.h"
@@ -62,16 +63,13 @@ inline constexpr const char* kShareMessage = "Quendral. Download the App >>>";
 
 // A framed screen: the frame's steps around the screen's own content, the scene phases dispatched
 // to the "will" and "did" handlers, and the back-key handler, made once and kept for the run.
-class FramedScene : public engine::Scene {
+class FramedScene : public ScreenScene {
  public:
   FramedScene(AppContext& ctx, const std::string& sceneName);
 
+  // The back-key handler is on from "did show" to "will hide".
   void show(engine::SceneEvent& e) final;
   void hide(engine::SceneEvent& e) final;
-  virtual void willShow(engine::SceneEvent& e) {}
-  virtual void didShow(engine::SceneEvent& e) {}
-  virtual void willHide(engine::SceneEvent& e) {}
-  virtual void didHide(engine::SceneEvent& e) {}
 
   const FrameVariant& variant() const { return variant_; }
   const std::shared_ptr<android::Handler>& backHandler() const { return backHandler_; }

@@ -12,20 +12,6 @@ constexpr const char* kImage = "assets/images/backG.png";
 constexpr double kBleed = 10;  // units beyond the visible area on every side
 }  // namespace
 
-void Locus::show(engine::SceneEvent& e) {
-  if (e.phase == "will")
-    willShow(e);
-  else if (e.phase == "did")
-    didShow(e);
-}
-
-void Locus::hide(engine::SceneEvent& e) {
-  if (e.phase == "will")
-    willHide(e);
-  else if (e.phase == "did")
-    didHide(e);
-}
-
 void Locus::willShow(engine::SceneEvent& e) {
   engine::Runtime& rt = ctx_.rt;
   rt.stage.background = {1, 1, 1, 1};

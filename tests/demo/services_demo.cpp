@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "tests/support/wav.h"
 #include "engine/system/audio.h"
 #include "tests/demo/demo.h"
 
@@ -16,36 +17,6 @@ namespace {
 constexpr const char* kSceneName = "demo.services";
 const engine::Color kStatus{0.85, 0.9, 1, 1};
 
-// A short mono sine tone as a WAV file, so the demo needs no shipped sound.
-std::string toneWav(double ms, double hz) {
-  const std::uint32_t rate = 22050;
-  const auto samples = static_cast<std::uint32_t>(rate * ms / 1000);
-  std::string out;
-  auto u32 = [&](std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
-  };
-  auto u16 = [&](std::uint16_t v) {
-    out.push_back(static_cast<char>(v & 0xff));
-    out.push_back(static_cast<char>(v >> 8));
-  };
-  out += "RIFF";
-  u32(36 + samples * 2);
-  out += "WAVEfmt ";
-  u32(16);
-  u16(1);           // PCM
-  u16(1);           // mono
-  u32(rate);
-  u32(rate * 2);
-  u16(2);
-  u16(16);
-  out += "data";
-  u32(samples * 2);
-  for (std::uint32_t i = 0; i < samples; ++i) {
-    double fade = std::min(1.0, static_cast<double>(samples - i) / 400.0);  // no click at the end
-    u16(static_cast<std::uint16_t>(static_cast<std::int16_t>(6000 * fade * std::sin(2 * M_PI * hz * i / rate))));
-  }
-  return out;
-}
 
 class ServicesScene : public engine::Scene {
  public:
@@ -161,7 +132,7 @@ class ServicesScene : public engine::Scene {
   void playSound() {
     if (!tone_) {
       auto path = rt_.files.pathForFile("demo-tone.wav", engine::Folder::Temporary);
-      if (path && rt_.files.write(*path, toneWav(300, 660)).ok) tone_ = rt_.audio->loadSound(*path);
+      if (path && rt_.files.write(*path, testsupport::sineWav(300, 660)).ok) tone_ = rt_.audio->loadSound(*path);
     }
     int channel = tone_ ? rt_.audio->play(*tone_, playOptions()) : 0;
     if (channel == 0) {
