@@ -119,7 +119,7 @@ void Gdpr::willShow(engine::SceneEvent& e) {
     o.labelColor = engine::widget::StateColors{kRed, kRed};
     o.shape = "rect";
     o.onEvent = [&rt](const engine::widget::ButtonEvent& ev) {
-      if (ev.phase != "ended") return true;
+      if (ev.phase != engine::TouchPhase::Ended) return true;
       rt.platform.openURL(std::string("https://") + build_settings::privacyHost + "/privacy-policy/");
       return true;
     };
@@ -145,7 +145,7 @@ void Gdpr::willShow(engine::SceneEvent& e) {
     o.strokeColor = engine::widget::StateColors{stroke, stroke};
     o.strokeWidth = 1;
     o.onEvent = [this, consent](const engine::widget::ButtonEvent& ev) {
-      if (ev.phase == "ended") answer(consent);
+      if (ev.phase == engine::TouchPhase::Ended) answer(consent);
       return true;
     };
     engine::widget::newButton(rt, group, o);

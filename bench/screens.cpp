@@ -48,8 +48,8 @@ struct Run {
   }
   void tapTile(int i) {
     auto b = rt->stage.find("tile" + std::to_string(i))->contentBounds();
-    rt->input.touch(1, "began", b.centerX(), b.yMin + 40);
-    rt->input.touch(1, "ended", b.centerX(), b.yMin + 40);
+    rt->input.touch(1, engine::TouchPhase::Began, b.centerX(), b.yMin + 40);
+    rt->input.touch(1, engine::TouchPhase::Ended, b.centerX(), b.yMin + 40);
   }
   void open(const std::string& scene) {
     rt->scenes.gotoScene(scene);

@@ -167,20 +167,20 @@ class WindowHost {
         if (ev.button.button == SDL_BUTTON_LEFT) {
           auto p = toContent(ev.button.x, ev.button.y);
           pressed_ = true;
-          rt.input.touch(1, "began", p.x, p.y);
+          rt.input.touch(1, engine::TouchPhase::Began, p.x, p.y);
         }
         break;
       case SDL_MOUSEMOTION:
         if (pressed_) {
           auto p = toContent(ev.motion.x, ev.motion.y);
-          rt.input.touch(1, "moved", p.x, p.y);
+          rt.input.touch(1, engine::TouchPhase::Moved, p.x, p.y);
         }
         break;
       case SDL_MOUSEBUTTONUP:
         if (ev.button.button == SDL_BUTTON_LEFT && pressed_) {
           auto p = toContent(ev.button.x, ev.button.y);
           pressed_ = false;
-          rt.input.touch(1, "ended", p.x, p.y);
+          rt.input.touch(1, engine::TouchPhase::Ended, p.x, p.y);
         }
         break;
       case SDL_KEYDOWN:

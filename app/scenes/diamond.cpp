@@ -142,7 +142,7 @@ void Diamond::create(engine::SceneEvent&) {
   bo.labelColor = engine::widget::StateColors{kBlack, Color{0, 0, 0, 0.5}};
   bo.emboss = true;
   bo.onEvent = [this](const engine::widget::ButtonEvent& e) {
-    if (e.phase == "ended") calculate();
+    if (e.phase == engine::TouchPhase::Ended) calculate();
     return true;
   };
   auto calc = engine::widget::newButton(rt, area.content(), bo);

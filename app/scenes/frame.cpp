@@ -99,12 +99,12 @@ FramedScene::FramedScene(AppContext& ctx, const std::string& sceneName)
     : ctx_(ctx), variant_(frameVariant(sceneName)), metrics_(FrameMetrics::of(ctx.rt)) {}
 
 void FramedScene::show(engine::SceneEvent& e) {
-  if (e.phase == "did" && backHandler_) backHandler_->activate();
+  if (e.phase == engine::ScenePhase::Did && backHandler_) backHandler_->activate();
   ScreenScene::show(e);
 }
 
 void FramedScene::hide(engine::SceneEvent& e) {
-  if (e.phase == "will" && backHandler_) backHandler_->deactivate();
+  if (e.phase == engine::ScenePhase::Will && backHandler_) backHandler_->deactivate();
   ScreenScene::hide(e);
 }
 

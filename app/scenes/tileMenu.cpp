@@ -132,7 +132,7 @@ void TileMenu::build(engine::ui::ScrollArea& area) {
 }
 
 void TileMenu::onRelay(const engine::ui::RelayEvent& e) {
-  if (e.phase != "ended" || e.drag) return;
+  if (e.phase != engine::TouchPhase::Ended || e.drag) return;
   engine::Runtime& rt = ctx_.rt;
   if (!instance_.scrollRecord.empty())
     if (auto* area = area_.get()) rt.scenes.setVariable(instance_.scrollRecord, area->getContentPosition());

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/phase.h"
 #include "engine/display/object.h"
 
 namespace engine {
@@ -18,7 +19,7 @@ class Console;
 
 struct SceneEvent {
   std::string name;   // "create", "show", "hide", "destroy"
-  std::string phase;  // "will" or "did" for show and hide
+  ScenePhase phase = ScenePhase::None;  // Will or Did for show and hide
   nlohmann::json params = nlohmann::json::object();
 };
 

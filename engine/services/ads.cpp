@@ -191,8 +191,8 @@ class StandInNetwork {
     close->addTouchListener([this, self, input, type](TouchEvent& e) {
       RoundedRect* b = self.get();
       if (!b) return true;
-      if (e.phase == "began") input->setFocus(self, e.id);
-      if (e.phase == "ended" && b->contentBounds().contains(e.x, e.y)) {
+      if (e.phase == engine::TouchPhase::Began) input->setFocus(self, e.id);
+      if (e.phase == engine::TouchPhase::Ended && b->contentBounds().contains(e.x, e.y)) {
         closePanel(type);
         // A rewarded video counts as watched when it is closed.
         if (type == "rewardedVideo") post(event("playbackEnded", type, false));

@@ -47,7 +47,7 @@ void ImagePushButton::showPressed(bool pressed) {
 }
 
 bool ImagePushButton::onTouch(Runtime& rt, TouchEvent& e) {
-  if (e.phase == "began") {
+  if (e.phase == engine::TouchPhase::Began) {
     // From its start the touch belongs to this button alone.
     rt.input.setFocus(handle(), e.id);
     tracking_ = true;
@@ -57,11 +57,11 @@ bool ImagePushButton::onTouch(Runtime& rt, TouchEvent& e) {
   }
   if (!tracking_ || e.id != touchId_) return false;  // not a touch that began here
   bool in = wd::inside(*this, e.x, e.y);
-  if (e.phase == "moved") {
+  if (e.phase == engine::TouchPhase::Moved) {
     showPressed(in);
     return true;
   }
-  if (e.phase == "ended" || e.phase == "cancelled") {
+  if (e.phase == engine::TouchPhase::Ended || e.phase == engine::TouchPhase::Cancelled) {
     tracking_ = false;
     showPressed(false);
     rt.input.setFocus({}, e.id);
@@ -123,7 +123,7 @@ void ColorPushButton::showPressed(bool pressed) {
 }
 
 bool ColorPushButton::onTouch(Runtime& rt, TouchEvent& e) {
-  if (e.phase == "began") {
+  if (e.phase == engine::TouchPhase::Began) {
     rt.input.setFocus(handle(), e.id);
     tracking_ = true;
     showPressed(true);
@@ -131,7 +131,7 @@ bool ColorPushButton::onTouch(Runtime& rt, TouchEvent& e) {
   }
   if (!tracking_) return false;  // not a touch that began here
   bool in = wd::inside(*this, e.x, e.y);
-  if (e.phase == "moved") {
+  if (e.phase == engine::TouchPhase::Moved) {
     // Inside a scroll area, a drag that starts on the button scrolls the area instead.
     if (wd::handOffToScroller(*this, e)) {
       tracking_ = false;
@@ -141,11 +141,11 @@ bool ColorPushButton::onTouch(Runtime& rt, TouchEvent& e) {
     showPressed(in);
     return true;
   }
-  if (e.phase == "ended" || e.phase == "cancelled") {
+  if (e.phase == engine::TouchPhase::Ended || e.phase == engine::TouchPhase::Cancelled) {
     tracking_ = false;
     showPressed(false);
     rt.input.setFocus({}, e.id);
-    if (e.phase == "ended" && in && opt_.action) {
+    if (e.phase == engine::TouchPhase::Ended && in && opt_.action) {
       auto fn = opt_.action;
       return fn(e);
     }

@@ -113,7 +113,7 @@ Handle<ColorPushButton> newColorPushButton(Runtime& rt, Group& parent, ColorPush
 // stays true until the touch ends.
 
 struct RelayEvent {
-  std::string phase;  // "began", "moved", "ended", "cancelled"
+  TouchPhase phase = TouchPhase::Began;
   double x = 0, y = 0;
   double xStart = 0, yStart = 0;
   int id = 0;

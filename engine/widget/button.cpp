@@ -114,39 +114,39 @@ void Button::showPressed(bool pressed) {
 bool Button::onTouch(TouchEvent& e) {
   if (!enabled_) return false;
   Handle<Button> self = handleAs<Button>();
-  auto emit = [&](const std::string& phase) {
+  auto emit = [&](TouchPhase phase) {
     ButtonEvent be{phase, e.x, e.y, id, self};
     bool answer = true;
     if (opt_.onEvent) answer = opt_.onEvent(be);
-    if (phase == "began" && opt_.onPress) answer = opt_.onPress(be) || answer;
-    if (phase == "ended" && opt_.onRelease) answer = opt_.onRelease(be) || answer;
+    if (phase == engine::TouchPhase::Began && opt_.onPress) answer = opt_.onPress(be) || answer;
+    if (phase == engine::TouchPhase::Ended && opt_.onRelease) answer = opt_.onRelease(be) || answer;
     return answer;
   };
 
-  if (e.phase == "began") {
+  if (e.phase == engine::TouchPhase::Began) {
     rt_.input.setFocus(handle(), e.id);
     tracking_ = true;
     showPressed(true);
-    return emit("began");
+    return emit(TouchPhase::Began);
   }
   if (!tracking_) return false;
   bool in = detail::inside(*this, e.x, e.y);
-  if (e.phase == "moved") {
+  if (e.phase == engine::TouchPhase::Moved) {
     if (handOffDrag(e)) {
       // The scroller around the button takes the drag; the press is over.
       tracking_ = false;
       showPressed(false);
-      emit("cancelled");
+      emit(TouchPhase::Cancelled);
       return true;
     }
     showPressed(in);
-    return emit("moved");
+    return emit(TouchPhase::Moved);
   }
-  if (e.phase == "ended" || e.phase == "cancelled") {
+  if (e.phase == engine::TouchPhase::Ended || e.phase == engine::TouchPhase::Cancelled) {
     tracking_ = false;
     showPressed(false);
     rt_.input.setFocus({}, e.id);
-    return emit(e.phase == "ended" && in ? "ended" : "cancelled");
+    return emit(e.phase == engine::TouchPhase::Ended && in ? TouchPhase::Ended : TouchPhase::Cancelled);
   }
   return true;
 }

@@ -161,7 +161,7 @@ void PickerWheel::settle(bool notify) {
 
 bool PickerWheel::onTouch(TouchEvent& e) {
   double now = rt_.loop.now();
-  if (e.phase == "began") {
+  if (e.phase == engine::TouchPhase::Began) {
     rt_.input.setFocus(handle(), e.id);
     stopAnimation();
     dragging_ = true;
@@ -172,7 +172,7 @@ bool PickerWheel::onTouch(TouchEvent& e) {
     return true;
   }
   if (!dragging_) return false;
-  if (e.phase == "moved") {
+  if (e.phase == engine::TouchPhase::Moved) {
     double raw = dragStartOffset_ - (e.y - e.yStart);
     // Past either end the wheel follows the finger at half speed.
     if (raw < minOffset()) raw = minOffset() - (minOffset() - raw) * 0.5;
@@ -187,11 +187,11 @@ bool PickerWheel::onTouch(TouchEvent& e) {
     setOffset(raw);
     return true;
   }
-  if (e.phase == "ended" || e.phase == "cancelled") {
+  if (e.phase == engine::TouchPhase::Ended || e.phase == engine::TouchPhase::Cancelled) {
     dragging_ = false;
     rt_.input.setFocus({}, e.id);
     if (labels_.empty()) return true;
-    if (e.phase == "ended" && !detail::beyondDrag(e, kDragThreshold)) {
+    if (e.phase == engine::TouchPhase::Ended && !detail::beyondDrag(e, kDragThreshold)) {
       // A tap turns the tapped row to the selection band.
       Point local = contentToLocal(e.x, e.y);
       int row = static_cast<int>(std::lround((local.y + offset_) / rowHeight_)) + 1;

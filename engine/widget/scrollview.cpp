@@ -150,7 +150,7 @@ void ScrollView::fling() {
 
 bool ScrollView::onTouch(TouchEvent& e) {
   double now = rt_.loop.now();
-  if (e.phase == "began") {
+  if (e.phase == engine::TouchPhase::Began) {
     rt_.input.setFocus(handle(), e.id);
     stopAnimation();
     dragging_ = true;
@@ -162,7 +162,7 @@ bool ScrollView::onTouch(TouchEvent& e) {
     return true;
   }
   if (!dragging_) return true;
-  if (e.phase == "moved") {
+  if (e.phase == engine::TouchPhase::Moved) {
     if (opt_.verticalScrollDisabled) return true;
     double raw = dragStartScroll_ + (e.yStart - e.y);
     double mx = maxScroll();
@@ -183,7 +183,7 @@ bool ScrollView::onTouch(TouchEvent& e) {
     notify("moved", e.x, e.y);
     return true;
   }
-  if (e.phase == "ended" || e.phase == "cancelled") {
+  if (e.phase == engine::TouchPhase::Ended || e.phase == engine::TouchPhase::Cancelled) {
     dragging_ = false;
     rt_.input.setFocus({}, e.id);
     if (scrollY_ < 0 || scrollY_ > maxScroll())

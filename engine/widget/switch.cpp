@@ -172,20 +172,20 @@ void Switch::apply(bool animate) {
 }
 
 bool Switch::onTouch(TouchEvent& e) {
-  if (e.phase == "began") {
+  if (e.phase == engine::TouchPhase::Began) {
     rt_.input.setFocus(handle(), e.id);
     tracking_ = true;
     return true;
   }
   if (!tracking_) return false;
-  if (e.phase == "moved") {
+  if (e.phase == engine::TouchPhase::Moved) {
     if (handOffDrag(e)) tracking_ = false;
     return true;
   }
-  if (e.phase == "ended" || e.phase == "cancelled") {
+  if (e.phase == engine::TouchPhase::Ended || e.phase == engine::TouchPhase::Cancelled) {
     tracking_ = false;
     rt_.input.setFocus({}, e.id);
-    if (e.phase == "ended" && detail::inside(*this, e.x, e.y)) press();
+    if (e.phase == engine::TouchPhase::Ended && detail::inside(*this, e.x, e.y)) press();
   }
   return true;
 }

@@ -185,7 +185,7 @@ bool TableView::onTouch(TouchEvent& e) {
     pressTimer_ = 0;
   };
 
-  if (e.phase == "began") {
+  if (e.phase == engine::TouchPhase::Began) {
     ScrollView::onTouch(e);
     cancelPressTimer();
     if (touchedRow_ && rowPressed_) setRowPressed(static_cast<std::size_t>(touchedRow_ - 1), false);
@@ -210,7 +210,7 @@ bool TableView::onTouch(TouchEvent& e) {
     }
     return true;
   }
-  if (e.phase == "moved") {
+  if (e.phase == engine::TouchPhase::Moved) {
     ScrollView::onTouch(e);
     if (touchedRow_ && detail::beyondDrag(e, kDragThreshold)) {
       // The touch has become a scroll: the row is not being pressed.
@@ -226,7 +226,7 @@ bool TableView::onTouch(TouchEvent& e) {
     }
     return true;
   }
-  if (e.phase == "ended" || e.phase == "cancelled") {
+  if (e.phase == engine::TouchPhase::Ended || e.phase == engine::TouchPhase::Cancelled) {
     ScrollView::onTouch(e);
     cancelPressTimer();
     int idx = touchedRow_;
@@ -235,7 +235,7 @@ bool TableView::onTouch(TouchEvent& e) {
     rowPressed_ = false;
     if (!idx) return true;
     std::size_t i = static_cast<std::size_t>(idx - 1);
-    if (e.phase == "cancelled") {
+    if (e.phase == engine::TouchPhase::Cancelled) {
       setRowPressed(i, false);
       if (was) rowEvent("cancelled", idx);
       return true;

@@ -62,7 +62,7 @@ bool detail::handOffToScroller(DisplayObject& o, const TouchEvent& e) {
 
 void Scroller::takeFocus(const TouchEvent& e) {
   TouchEvent b = e;
-  b.phase = "began";
+  b.phase = engine::TouchPhase::Began;
   b.x = e.xStart;
   b.y = e.yStart;
   b.target = scrollerHandle();

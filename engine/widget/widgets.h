@@ -84,7 +84,7 @@ class Scroller {
 class Button;
 
 struct ButtonEvent {
-  std::string phase;  // "began", "moved", "ended" (released inside), "cancelled" (released outside, or cancelled)
+  TouchPhase phase = TouchPhase::Began;  // Ended: released inside; Cancelled: released outside, or cancelled
   double x = 0, y = 0;
   std::string id;
   Handle<Button> target;

@@ -92,8 +92,8 @@ class AppFixture : public ::testing::Test {
 
   // A touch that begins and ends at one point (content units). Two within 350 ms count as a double tap.
   void tap(double x, double y, int id = 1) {
-    rt_->input.touch(id, "began", x, y);
-    rt_->input.touch(id, "ended", x, y);
+    rt_->input.touch(id, engine::TouchPhase::Began, x, y);
+    rt_->input.touch(id, engine::TouchPhase::Ended, x, y);
   }
   // Taps the centre of the topmost shown object with that name or text; false when there is none.
   bool tap(const std::string& nameOrText) {
@@ -103,12 +103,12 @@ class AppFixture : public ::testing::Test {
     return true;
   }
   void drag(double x0, double y0, double x1, double y1, int steps = 10, double msPerStep = 16) {
-    rt_->input.touch(1, "began", x0, y0);
+    rt_->input.touch(1, engine::TouchPhase::Began, x0, y0);
     for (int i = 1; i <= steps; ++i) {
       advance(msPerStep);
-      rt_->input.touch(1, "moved", x0 + (x1 - x0) * i / steps, y0 + (y1 - y0) * i / steps);
+      rt_->input.touch(1, engine::TouchPhase::Moved, x0 + (x1 - x0) * i / steps, y0 + (y1 - y0) * i / steps);
     }
-    rt_->input.touch(1, "ended", x1, y1);
+    rt_->input.touch(1, engine::TouchPhase::Ended, x1, y1);
   }
   // A key press: "down" then "up". Returns whether the "down" was handled.
   bool key(const std::string& name) {

@@ -103,8 +103,8 @@ class CalculatorTest : public ::testing::Test {
   }
 
   void tap(double x, double y) {
-    rt_->input.touch(1, "began", x, y);
-    rt_->input.touch(1, "ended", x, y);
+    rt_->input.touch(1, engine::TouchPhase::Began, x, y);
+    rt_->input.touch(1, engine::TouchPhase::Ended, x, y);
   }
   bool tap(const std::string& name) {
     auto h = rt_->stage.find(name);

@@ -61,7 +61,7 @@ class ScreensTest : public apptest::AppFixture {
     auto b = tile(i)->contentBounds();
     return {b.centerX(), b.yMin + dy};
   }
-  void touch(const std::string& phase, engine::Point p, int id = 1) { rt().input.touch(id, phase, p.x, p.y); }
+  void touch(engine::TouchPhase phase, engine::Point p, int id = 1) { rt().input.touch(id, phase, p.x, p.y); }
   void tapAt(engine::Point p) { tap(p.x, p.y); }
   void openCalculator() {
     tapAt(onTile(2));
@@ -210,9 +210,9 @@ TEST_F(ScreensTest, TapRuleTenUnitsIsATapElevenIsADrag) {
     SCOPED_TRACE(std::to_string(c.dx) + "," + std::to_string(c.dy));
     const int before = requestsOf("scenes.emotes");
     auto p = onTile(1, 150);
-    touch("began", p);
-    touch("moved", {p.x + c.dx, p.y + c.dy});
-    touch("ended", p);  // back where it began: the touch was still a drag
+    touch(engine::TouchPhase::Began, p);
+    touch(engine::TouchPhase::Moved, {p.x + c.dx, p.y + c.dy});
+    touch(engine::TouchPhase::Ended, p);  // back where it began: the touch was still a drag
     advance(400);
     EXPECT_EQ(requestsOf("scenes.emotes") - before, c.opens ? 1 : 0);
     homeArea()->scrollTo(0);
@@ -276,9 +276,9 @@ TEST_F(ScreensTest, LockIgnoresASecondTapAndTheLastTouchedTileOpens) {
   tapAt(onTile(1, 150));
   advance(100);
   auto p = onTile(2, 30);
-  touch("began", p);
-  touch("moved", {p.x, p.y - 30});
-  touch("ended", {p.x, p.y - 30});
+  touch(engine::TouchPhase::Began, p);
+  touch(engine::TouchPhase::Moved, {p.x, p.y - 30});
+  touch(engine::TouchPhase::Ended, {p.x, p.y - 30});
   EXPECT_TRUE(t2->tint.isWhite());
   EXPECT_EQ(ctx().quelo, 2);
   advance(200);

@@ -66,13 +66,13 @@ TEST_P(TourTest, EveryScreen) {
   // Turn the wheel two rows up, with the finger resting before it lifts, then calculate.
   auto w = rt().stage.find("currencyWheel")->contentBounds();
   const double x = w.xMin + 40;
-  rt().input.touch(1, "began", x, w.centerY() + 60);
+  rt().input.touch(1, engine::TouchPhase::Began, x, w.centerY() + 60);
   for (int i = 1; i <= 8; ++i) {
     advance(16);
-    rt().input.touch(1, "moved", x, w.centerY() + 60 - 10 * i);
+    rt().input.touch(1, engine::TouchPhase::Moved, x, w.centerY() + 60 - 10 * i);
   }
   advance(300);
-  rt().input.touch(1, "ended", x, w.centerY() - 20);
+  rt().input.touch(1, engine::TouchPhase::Ended, x, w.centerY() - 20);
   advance(1000);
   ASSERT_TRUE(tap("calculate"));
   advance(100);

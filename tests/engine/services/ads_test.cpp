@@ -65,7 +65,7 @@ TEST_F(StandInAds, AnInterstitialShowsAPanelAndSaysHiddenWhenClosed) {
   std::vector<std::string> appTouches;
   auto below = newRect(r.stage.scenes(), 160, 240, 320, 480);
   below->addTouchListener([&](TouchEvent& e) {
-    appTouches.push_back(e.phase);
+    appTouches.push_back(engine::text(e.phase));
     return true;
   });
 
@@ -136,7 +136,7 @@ TEST_F(StandInAds, TheBannerStaysInFrontAtItsEdgeAndTakesTouchesUntilHidden) {
   std::vector<std::string> appTouches;
   auto late = newRect(r.stage.root(), 160, b.centerY(), 320, 100);
   late->addTouchListener([&](TouchEvent& e) {
-    appTouches.push_back(e.phase);
+    appTouches.push_back(engine::text(e.phase));
     return true;
   });
   r.advance(20);
