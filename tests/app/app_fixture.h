@@ -34,6 +34,8 @@ struct LaunchOptions {
   std::function<void(engine::DeviceProfile&)> adjustDevice;
   // Runs on the new Runtime before the app starts (e.g. to store a preference or a file).
   std::function<void(engine::Runtime&)> beforeStart;
+  // A resources folder of the test's own; empty: the built one.
+  std::string resources;
 };
 
 class AppFixture : public ::testing::Test {
@@ -180,6 +182,7 @@ class AppFixture : public ::testing::Test {
     cfg.dataDir = dataDir().string();
     cfg.temporaryDir = temporaryDir().string();
     cfg.ads = o.ads;
+    if (!o.resources.empty()) cfg.resourcesDir = o.resources;
     auto rt = std::make_unique<engine::Runtime>(cfg);
     if (o.beforeStart) o.beforeStart(*rt);
     return rt;
