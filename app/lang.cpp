@@ -11,12 +11,16 @@ std::optional<std::string> storedCode(AppContext& ctx) {
   return (*table)[0].get<std::string>();
 }
 
+Language fromCode(const std::optional<std::string>& code) {
+  if (code == "es") return Language::Es;
+  if (code == "pt") return Language::Pt;
+  return Language::En;
+}
+
 Language current(AppContext& ctx) {
   auto stored = storedCode(ctx);
   if (!stored) ctx.rt.console.print("settings.json holds no language: showing English");
-  if (stored == "es") return Language::Es;
-  if (stored == "pt") return Language::Pt;
-  return Language::En;
+  return fromCode(stored);
 }
 
 const char* code(Language language) {

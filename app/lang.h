@@ -16,6 +16,9 @@ enum class Language { En, Es, Pt };
 // there (the table store prints its own line for a file that does not open).
 std::optional<std::string> storedCode(AppContext& ctx);
 
+// "es" and "pt" give their languages; anything else, nothing included, gives English.
+Language fromCode(const std::optional<std::string>& code);
+
 // The language to show: the stored code when it is "en", "es" or "pt", otherwise English. A settings
 // file that cannot be read, or holds no language, prints one line saying English is shown.
 Language current(AppContext& ctx);

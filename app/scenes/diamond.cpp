@@ -76,17 +76,14 @@ std::string Diamond::priceText(double factor, double rate, const std::string& sy
 
 Diamond::Diamond(AppContext& ctx) : FramedScene(ctx, "scenes.diamond") {}
 
-void Diamond::create(engine::SceneEvent&) {
+void Diamond::content(const FrameContent& c) {
   engine::Runtime& rt = ctx_.rt;
-  // 1. The frame's top.
-  frameTop();
-  engine::ui::ScrollArea& area = *scrollArea_;
-  const double W = metrics_.width;
+  engine::ui::ScrollArea& area = c.scrollArea();
+  const double W = c.metrics.width;
   const double cx = area.width / 2;
 
-  // 2-3. Language, names and texts.
-  language_ = lang::current(ctx_);
-  const Texts texts = textsFor(language_);
+  // Names and texts of the language the frame has read.
+  const Texts texts = textsFor(c.language);
   auto names = loadsave::loadTableFromR(ctx_, kNamesFile);
 
   // 4. The block in reverse: row k shows block entry 33 - k. Rows keep their place even when a name
@@ -102,7 +99,7 @@ void Diamond::create(engine::SceneEvent&) {
   }
   if (named < kCurrencies)
     rt.console.print(std::string(kNamesFile) + ": " + std::to_string(named) + " of the 32 currency names of \"" +
-                     lang::code(language_) + "\"; the other rows show a dash");
+                     lang::code(c.language) + "\"; the other rows show a dash");
   rt.console.print(labels_.front());
 
   // 5. The wheel at the top of the scroll area.
@@ -116,12 +113,12 @@ void Diamond::create(engine::SceneEvent&) {
   wo.width = W - 2 * kSide;
   wo.x = cx;
   wo.top = kWheelTop;
-  wheel_ = engine::widget::newPickerWheel(rt, area.content(), wo);
+  wheel_ = engine::widget::newPickerWheel(rt, c.group, wo);
   const double wheelBottom = kWheelTop + wheel_->height;
   const double wheelMid = kWheelTop + wheel_->height / 2;
 
   // 6. The six packs under it.
-  double y = buildPacks(wheelBottom + 14);
+  double y = buildPacks(c, wheelBottom + 14);
 
   // 7. Rates, then symbols.
   readCurrencies();
@@ -145,7 +142,7 @@ void Diamond::create(engine::SceneEvent&) {
     if (e.phase == engine::TouchPhase::Ended) calculate();
     return true;
   };
-  auto calc = engine::widget::newButton(rt, area.content(), bo);
+  auto calc = engine::widget::newButton(rt, c.group, bo);
   (void)calc;
 
   // 9. The rate button under the pack grid.
@@ -165,7 +162,7 @@ void Diamond::create(engine::SceneEvent&) {
     rt.platform.openURL(build_settings::storeUrl);
     return true;
   };
-  auto rateButton = engine::ui::newColorPushButton(rt, area.content(), ro);
+  auto rateButton = engine::ui::newColorPushButton(rt, c.group, ro);
   rateButton->name = "rate";
   y += 8 + ro.height + 12;
 
@@ -177,24 +174,20 @@ void Diamond::create(engine::SceneEvent&) {
   jo.font = "subtitles.ttf";
   jo.fontSize = 16;
   jo.fillColor = std::vector<double>{0};
-  auto prompt = justify::justifyFull(rt, area.content(), jo);
+  auto prompt = justify::justifyFull(rt, c.group, jo);
   prompt->name = "ratePrompt";
   prompt->x = cx - *jo.maxWidth / 2;
   prompt->y = y;
   // Room below the prompt, so that scrolled to the end it clears the blue line, and the taller
   // simulated banner on the desktop simulator as well.
-  auto spacer = engine::newRect(area.content(), cx, y + prompt->localBox().yMax + kBottomRoom, 1, 1);
+  auto spacer = engine::newRect(c.group, cx, y + prompt->localBox().yMax + kBottomRoom, 1, 1);
   spacer->isVisible = false;
-
-  // 11. The frame's header buttons and blue line, and the back key.
-  frameBottom();
-  frameBackKey();
 }
 
-double Diamond::buildPacks(double top) {
+double Diamond::buildPacks(const FrameContent& c, double top) {
   engine::Runtime& rt = ctx_.rt;
-  engine::ui::ScrollArea& area = *scrollArea_;
-  const double W = metrics_.width;
+  engine::ui::ScrollArea& area = c.scrollArea();
+  const double W = c.metrics.width;
   const double cx = area.width / 2;
   const double colWidth = (W - 2 * kSide) / 2;
   auto sheet = engine::newImageSheet("assets/images/diamondSheet.png", 200, 200, 2);
@@ -215,13 +208,13 @@ double Diamond::buildPacks(double top) {
     co.width = co.height = kTick;
     co.left = x0 + 6;
     co.top = y0;
-    pack.tick = engine::widget::newCheckbox(rt, area.content(), co);
+    pack.tick = engine::widget::newCheckbox(rt, c.group, co);
 
     engine::TextOptions lo;
     lo.text = kPackTable[static_cast<std::size_t>(i)].label;
     lo.font = "Oswald-SemiBold.ttf";
     lo.fontSize = 18;
-    pack.label = engine::newText(area.content(), lo);
+    pack.label = engine::newText(c.group, lo);
     pack.label->setFillColor(kBlack);
     pack.label->anchorX = 0;
     pack.label->anchorY = 0.5;
@@ -232,7 +225,7 @@ double Diamond::buildPacks(double top) {
     // The price box under the label, as wide as the column allows, so that long prices fit.
     const double boxLeft = x0 + 6;
     const double boxWidth = colWidth - 12;
-    pack.box = engine::newGroup(area.content());
+    pack.box = engine::newGroup(c.group);
     pack.box->name = "priceBox" + n;
     pack.box->x = boxLeft;
     pack.box->y = y0 + kTick + 6;
