@@ -27,9 +27,6 @@ const std::array<GunsDetailedRow, 9> kRows = {{
     {"scenes.gunsDetailed9", 9, "sr"},
 }};
 
-// The label file's blocks, in the file's own order.
-constexpr lang::Language kLabelBlocks[] = {lang::Language::En, lang::Language::Es, lang::Language::Pt};
-
 const char* const kBarSheets[] = {"progress.png", "progress2.png", "progress3.png"};
 const char* const kBadgeColours[] = {"#1C8056", "#FCC302", "#FA6B19"};
 const char* const kNoValue = "-";
@@ -126,24 +123,11 @@ std::string GunsDetailed::classFile(int classNumber) { return "data/gunData" + s
 GunsDetailed::GunsDetailed(AppContext& ctx, const GunsDetailedRow& row) : FramedScene(ctx, row.scene), row_(row) {}
 
 void GunsDetailed::readLabels(lang::Language language) {
-  labels_ = {};
-  std::size_t block = 0;
-  while (kLabelBlocks[block] != language) ++block;
-  auto table = loadsave::loadTableFromR(ctx_, kLabelsFile);
-  if (!table || !table->is_array() || table->size() <= block || !(*table)[block].is_object()) {
-    ctx_.rt.console.print(std::string(kLabelsFile) + ": no labels for \"" + lang::code(language) +
-                          "\"; the statistics show none");
-    return;
-  }
-  const json& labels = (*table)[block];
-  int missing = 0;
-  for (std::size_t k = 0; k < kStatistics.size(); ++k) {
-    labels_[k] = field(labels, kStatistics[k].label);
-    if (labels_[k].empty()) ++missing;
-  }
-  if (missing > 0)
-    ctx_.rt.console.print(std::string(kLabelsFile) + ": " + std::to_string(missing) + " of the six labels of \"" +
-                          lang::code(language) + "\" missing");
+  lang::BlockNeeds needs;
+  for (const Statistic& st : kStatistics) needs.members.push_back(st.label);
+  needs.instead = "those statistics show no label";
+  const json labels = lang::block(ctx_, lang::files::gunLabels, language, needs);
+  for (std::size_t k = 0; k < kStatistics.size(); ++k) labels_[k] = field(labels, kStatistics[k].label);
 }
 
 void GunsDetailed::readWeapons(int classNumber) {

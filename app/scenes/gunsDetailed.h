@@ -63,7 +63,6 @@ class GunsDetailed : public FramedScene {
   const std::vector<Weapon>& weapons() const { return weapons_; }
   const std::array<std::string, 6>& labels() const { return labels_; }
 
-  static constexpr const char* kLabelsFile = "data/gunGeneral.json";
   static std::string classFile(int classNumber);
 
  private:

@@ -371,7 +371,22 @@ TEST_F(GunsTest, LabelsByLanguage) {
 }
 
 TEST_F(GunsTest, LabelFilesThatGiveNoLabels) {
-  for (const char* file : {"", "[{\"dano\": \"Damage\"}]", "{}", "[[1], [2]"}) {
+  struct Case {
+    const char* file;  // empty: no file
+    const char* line;
+    const char* damage;
+  };
+  const Case cases[] = {
+      {"", "data/gunGeneral.json: the \"es\" block is missing; those statistics show no label", ""},
+      {"[{\"dano\": \"Damage\"}]", "data/gunGeneral.json: the \"es\" block is missing; those statistics show no label", ""},
+      {"{}", "data/gunGeneral.json: the \"es\" block is missing; those statistics show no label", ""},
+      {"[[1], [2]", "data/gunGeneral.json: the \"es\" block is missing; those statistics show no label", ""},
+      {"[{}, {\"dano\": \"Daño\", \"rango\": 3}]",
+       "data/gunGeneral.json: the \"es\" block lacks 4 of its 6 texts, the first \"veldis\"; those statistics show no label",
+       "Daño"},
+  };
+  for (const Case& c : cases) {
+    const char* file = c.file;
     SCOPED_TRACE(std::string("file: ") + file);
     fs::remove_all(folder() / "resources");
     apptest::LaunchOptions o;
@@ -380,9 +395,10 @@ TEST_F(GunsTest, LabelFilesThatGiveNoLabels) {
     toList(o);
     openDetail(6);
     EXPECT_EQ(detail(6)->weapons().size(), 5u);  // the blocks are built all the same
-    EXPECT_EQ(text("weapon1.label.Dano"), "");
+    EXPECT_EQ(text("weapon1.label.Dano"), c.damage);
+    EXPECT_EQ(text("weapon1.label.Rango"), "");  // not a text
     EXPECT_EQ(text("weapon1.name"), "Pocket Viper");
-    EXPECT_EQ(countPrinted("data/gunGeneral.json: no labels for \"es\"; the statistics show none"), 1u);
+    EXPECT_EQ(countPrinted(c.line), 1u);
   }
 }
 
