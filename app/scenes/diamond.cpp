@@ -213,18 +213,28 @@ void Diamond::readCurrencies() {
   rates_.assign(kCurrencies, std::nullopt);
   symbols_.assign(kCurrencies, std::nullopt);
   int haveRates = 0, haveSymbols = 0;
+  int badRates = 0;  // each told on a line of its own
   for (std::size_t k = 0; k < static_cast<std::size_t>(kCurrencies); ++k) {
     if (rates && rates->is_array() && k < rates->size() && (*rates)[k].is_number()) {
-      rates_[k] = (*rates)[k].get<double>();
-      ++haveRates;
+      const double rate = (*rates)[k].get<double>();
+      // An infinite, negative or overflowing rate is no rate: it would show "inf" or a negative price.
+      if (std::isfinite(price(kPackTable.back().factor, rate)) && rate >= 0) {
+        rates_[k] = rate;
+        ++haveRates;
+      } else {
+        rt.console.print(std::string(kRatesFile) + ": the rate of row " + std::to_string(k + 1) + " (" +
+                         engine::numberToText(rate) +
+                         ") is no rate; that row is not priced");
+        ++badRates;
+      }
     }
     if (symbols && symbols->is_array() && k < symbols->size() && (*symbols)[k].is_string()) {
       symbols_[k] = (*symbols)[k].get<std::string>();
       ++haveSymbols;
     }
   }
-  if (haveRates < kCurrencies)
-    rt.console.print(std::string(kRatesFile) + ": " + std::to_string(haveRates) +
+  if (haveRates + badRates < kCurrencies)
+    rt.console.print(std::string(kRatesFile) + ": " + std::to_string(haveRates + badRates) +
                      " of the 32 currency rates; a row without a rate is not priced");
   if (haveSymbols < kCurrencies)
     rt.console.print(std::string(kSymbolsFile) + ": " + std::to_string(haveSymbols) +
