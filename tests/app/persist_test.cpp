@@ -224,6 +224,7 @@ TEST_F(PersistTest, AKillDuringASaveLeavesAReadableFile) {
   ::waitpid(child, &status, 0);
   ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "the write was not cut short";
 
+  p.reset();  // the module lives no longer than its run
   auto again = persist();
   EXPECT_EQ(again->get("t", "n"), json(1));
   EXPECT_EQ(again->get("t", "padding"), std::nullopt);
