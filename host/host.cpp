@@ -199,7 +199,6 @@ int runHeadless(const Options& options, const AppEntry& entry) {
   }
 
   engine::Runtime rt(options.config);
-  rt.console.echo = [](const std::string& line) { std::cout << line << std::endl; };
   auto app = entry(rt);
   int status = 0;
   if (options.script.empty()) {
@@ -236,6 +235,8 @@ int runMain(int argc, char** argv, AppEntry entry, const std::string& programNam
       return 1;
     }
   }
+  // Attached before the runtime is built, so the lines printed while it starts are echoed too.
+  options->config.echo = [](const std::string& line) { std::cout << line << std::endl; };
   if (options->headless) return runHeadless(*options, entry);
   return runWindow(*options, entry, programName);
 }

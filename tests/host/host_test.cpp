@@ -144,3 +144,24 @@ TEST_F(Host, HeadlessRunExitsWithTheScriptsStatus) {
   EXPECT_NE(errors.find("script line 2: expect \"Goodbye\""), std::string::npos) << errors;
   EXPECT_NE(errors.find("Usage: moravique"), std::string::npos) << errors;
 }
+
+// The first lines come while the runtime is built (here: the preference store's warning).
+TEST_F(Host, EveryConsoleLineFromTheFirstReachesStandardOutput) {
+  std::filesystem::create_directories(dir / "data");
+  std::ofstream(dir / "data/preferences.json") << "[1, 2]";
+  std::ofstream(dir / "run.script") << "wait 1\n";
+  std::vector<std::string> args = {"moravique", "--headless", "--script", (dir / "run.script").string(),
+                                   "--documents", (dir / "documents").string(), "--data", (dir / "data").string()};
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  host::AppEntry entry = [](Runtime& r) {
+    r.console.print("the app's first line");
+    return std::shared_ptr<void>();
+  };
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(host::runMain(static_cast<int>(argv.size()), argv.data(), entry, "moravique"), 0);
+  std::string out = testing::internal::GetCapturedStdout();
+  auto store = out.find("Preference store " + (dir / "data/preferences.json").string() + " is unreadable");
+  EXPECT_NE(store, std::string::npos) << out;
+  EXPECT_LT(store, out.find("the app's first line")) << out;
+}
