@@ -171,10 +171,15 @@ void Utils::post(const std::string& eventName, const json& fields) {
 
 // --- JSON files, console output, text -------------------------------------------------------
 
-bool Utils::save(const json& table, const std::string& name, engine::Folder folder) const {
+bool Utils::save(const json& table, const std::string& name, engine::Folder folder, std::string* reason) const {
   auto path = ctx_.rt.files.pathForFile(name, folder);
-  if (!path) return false;
-  return ctx_.rt.files.write(*path, engine::encodeJson(table)).ok;
+  if (!path) {
+    if (reason) *reason = name + ": No such file or directory";
+    return false;
+  }
+  auto written = ctx_.rt.files.write(*path, engine::encodeJson(table));
+  if (!written.ok && reason) *reason = written.error;
+  return written.ok;
 }
 
 std::optional<json> Utils::load(const std::string& name, engine::Folder folder) const {

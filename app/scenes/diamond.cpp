@@ -22,32 +22,16 @@ const std::array<Diamond::Pack, Diamond::kPacks> Diamond::kPackTable = {{
 namespace {
 
 using engine::Color;
-using lang::Language;
 
-const char* const kNamesFile = "data/currencyNames.json";
 const char* const kRatesFile = "data/currency.json";
 const char* const kSymbolsFile = "data/currencySymbols.json";
 const char* const kNoName = "\xE2\x80\x94";  // an em dash on a row whose name is missing
 
-struct Texts {
-  int block;  // index of the block's first name
-  const char* calculate;
-  const char* rate;
-  const char* prompt;
-};
-
-Texts textsFor(Language language) {
-  switch (language) {
-    case Language::Es:
-      return {32, "CALCULAR", "Calificar y comentar",
-              "Por favor califique y comente esta aplicación, nos ayudará a mejorar."};
-    case Language::Pt:
-      return {64, "CALCULAR", "Classifique e comente",
-              "Por favor, classifique e comente esta aplicação, ele nos ajudará a melhorar."};
-    default:
-      return {0, "CALCULATE", "Rate and comment", "Please rate and comment this app, It will help us to improve"};
-  }
-}
+constexpr lang::Text kCalculate{"CALCULATE", "CALCULAR", "CALCULAR"};
+constexpr lang::Text kRate{"Rate and comment", "Calificar y comentar", "Classifique e comente"};
+constexpr lang::Text kPrompt{"Please rate and comment this app, It will help us to improve",
+                             "Por favor califique y comente esta aplicación, nos ayudará a mejorar.",
+                             "Por favor, classifique e comente esta aplicação, ele nos ajudará a melhorar."};
 
 const Color kBlack{0, 0, 0, 1};
 
@@ -76,33 +60,25 @@ std::string Diamond::priceText(double factor, double rate, const std::string& sy
 
 Diamond::Diamond(AppContext& ctx) : FramedScene(ctx, "scenes.diamond") {}
 
-void Diamond::create(engine::SceneEvent&) {
+void Diamond::content(const FrameContent& c) {
   engine::Runtime& rt = ctx_.rt;
-  // 1. The frame's top.
-  frameTop();
-  engine::ui::ScrollArea& area = *scrollArea_;
-  const double W = metrics_.width;
+  engine::ui::ScrollArea& area = c.scrollArea();
+  const double W = c.metrics.width;
   const double cx = area.width / 2;
 
-  // 2-3. Language, names and texts.
-  language_ = lang::current(ctx_);
-  const Texts texts = textsFor(language_);
-  auto names = loadsave::loadTableFromR(ctx_, kNamesFile);
+  // The language's 32 names.
+  lang::BlockNeeds needs;
+  needs.entry = [](const nlohmann::json& name) { return name.is_string(); };
+  needs.instead = "the other rows show a dash";
+  const nlohmann::json names = lang::block(ctx_, lang::files::currencyNames, c.language, needs);
 
   // 4. The block in reverse: row k shows block entry 33 - k. Rows keep their place even when a name
   // is missing, so that every row stays with its own rate and symbol.
   labels_.assign(kCurrencies, kNoName);
-  int named = 0;
-  for (int k = 1; k <= kCurrencies; ++k) {
-    std::size_t entry = static_cast<std::size_t>(texts.block + kCurrencies - k);
-    if (names && names->is_array() && entry < names->size() && (*names)[entry].is_string()) {
-      labels_[static_cast<std::size_t>(k - 1)] = (*names)[entry].get<std::string>();
-      ++named;
-    }
+  for (std::size_t row = 0; row < labels_.size(); ++row) {
+    const nlohmann::json& name = names[labels_.size() - 1 - row];
+    if (name.is_string()) labels_[row] = name.get<std::string>();
   }
-  if (named < kCurrencies)
-    rt.console.print(std::string(kNamesFile) + ": " + std::to_string(named) + " of the 32 currency names of \"" +
-                     lang::code(language_) + "\"; the other rows show a dash");
   rt.console.print(labels_.front());
 
   // 5. The wheel at the top of the scroll area.
@@ -116,12 +92,12 @@ void Diamond::create(engine::SceneEvent&) {
   wo.width = W - 2 * kSide;
   wo.x = cx;
   wo.top = kWheelTop;
-  wheel_ = engine::widget::newPickerWheel(rt, area.content(), wo);
+  wheel_ = engine::widget::newPickerWheel(rt, c.group, wo);
   const double wheelBottom = kWheelTop + wheel_->height;
   const double wheelMid = kWheelTop + wheel_->height / 2;
 
   // 6. The six packs under it.
-  double y = buildPacks(wheelBottom + 14);
+  double y = buildPacks(c, wheelBottom + 14);
 
   // 7. Rates, then symbols.
   readCurrencies();
@@ -129,7 +105,7 @@ void Diamond::create(engine::SceneEvent&) {
   // 8. The calculate button over the right part of the wheel.
   engine::widget::ButtonOptions bo;
   bo.id = "calculate";
-  bo.label = texts.calculate;
+  bo.label = lang::pick(kCalculate, c.language);
   bo.font = "Oswald-SemiBold.ttf";
   bo.fontSize = 18;
   bo.shape = "roundedRect";
@@ -145,12 +121,12 @@ void Diamond::create(engine::SceneEvent&) {
     if (e.phase == engine::TouchPhase::Ended) calculate();
     return true;
   };
-  auto calc = engine::widget::newButton(rt, area.content(), bo);
+  auto calc = engine::widget::newButton(rt, c.group, bo);
   (void)calc;
 
   // 9. The rate button under the pack grid.
   engine::ui::ColorPushButtonOptions ro;
-  ro.label = texts.rate;
+  ro.label = lang::pick(kRate, c.language);
   ro.font = "Oswald-SemiBold.ttf";
   ro.fontSize = 18;
   ro.labelColor = kBlack;
@@ -165,36 +141,32 @@ void Diamond::create(engine::SceneEvent&) {
     rt.platform.openURL(build_settings::storeUrl);
     return true;
   };
-  auto rateButton = engine::ui::newColorPushButton(rt, area.content(), ro);
+  auto rateButton = engine::ui::newColorPushButton(rt, c.group, ro);
   rateButton->name = "rate";
   y += 8 + ro.height + 12;
 
   // 10. The prompt, justified under the rate button.
   justify::Options jo;
-  jo.text = texts.prompt;
+  jo.text = lang::pick(kPrompt, c.language);
   jo.maxWidth = W - 35;
   jo.rtl = false;
   jo.font = "subtitles.ttf";
   jo.fontSize = 16;
   jo.fillColor = std::vector<double>{0};
-  auto prompt = justify::justifyFull(rt, area.content(), jo);
+  auto prompt = justify::justifyFull(rt, c.group, jo);
   prompt->name = "ratePrompt";
   prompt->x = cx - *jo.maxWidth / 2;
   prompt->y = y;
   // Room below the prompt, so that scrolled to the end it clears the blue line, and the taller
   // simulated banner on the desktop simulator as well.
-  auto spacer = engine::newRect(area.content(), cx, y + prompt->localBox().yMax + kBottomRoom, 1, 1);
+  auto spacer = engine::newRect(c.group, cx, y + prompt->localBox().yMax + kBottomRoom, 1, 1);
   spacer->isVisible = false;
-
-  // 11. The frame's header buttons and blue line, and the back key.
-  frameBottom();
-  frameBackKey();
 }
 
-double Diamond::buildPacks(double top) {
+double Diamond::buildPacks(const FrameContent& c, double top) {
   engine::Runtime& rt = ctx_.rt;
-  engine::ui::ScrollArea& area = *scrollArea_;
-  const double W = metrics_.width;
+  engine::ui::ScrollArea& area = c.scrollArea();
+  const double W = c.metrics.width;
   const double cx = area.width / 2;
   const double colWidth = (W - 2 * kSide) / 2;
   auto sheet = engine::newImageSheet("assets/images/diamondSheet.png", 200, 200, 2);
@@ -215,13 +187,13 @@ double Diamond::buildPacks(double top) {
     co.width = co.height = kTick;
     co.left = x0 + 6;
     co.top = y0;
-    pack.tick = engine::widget::newCheckbox(rt, area.content(), co);
+    pack.tick = engine::widget::newCheckbox(rt, c.group, co);
 
     engine::TextOptions lo;
     lo.text = kPackTable[static_cast<std::size_t>(i)].label;
     lo.font = "Oswald-SemiBold.ttf";
     lo.fontSize = 18;
-    pack.label = engine::newText(area.content(), lo);
+    pack.label = engine::newText(c.group, lo);
     pack.label->setFillColor(kBlack);
     pack.label->anchorX = 0;
     pack.label->anchorY = 0.5;
@@ -232,7 +204,7 @@ double Diamond::buildPacks(double top) {
     // The price box under the label, as wide as the column allows, so that long prices fit.
     const double boxLeft = x0 + 6;
     const double boxWidth = colWidth - 12;
-    pack.box = engine::newGroup(area.content());
+    pack.box = engine::newGroup(c.group);
     pack.box->name = "priceBox" + n;
     pack.box->x = boxLeft;
     pack.box->y = y0 + kTick + 6;

@@ -23,29 +23,33 @@ const char* const kStatusOrange = "#FFB400";
 const char* const kLineBlue = "#2095F2";
 
 FrameVariant row(std::string scene, std::string title, HeaderButton button, std::string target, int odds,
-                 bool scroll, Backdrop backdrop) {
-  return FrameVariant{std::move(scene), std::move(title), button, std::move(target), odds, scroll, backdrop, {}, {}};
+                 bool scroll, Backdrop backdrop, LanguageUse language) {
+  return FrameVariant{std::move(scene), std::move(title), button, std::move(target), odds, scroll, backdrop,
+                      language, {}, {}};
 }
 
 std::vector<FrameVariant> makeVariants() {
   using B = HeaderButton;
+  using L = LanguageUse;
   std::vector<FrameVariant> v;
-  FrameVariant launcher = row("scenes.launcher", "Gemmarith", B::Options, "scenes.opt", 0, true, Backdrop::White);
+  FrameVariant launcher =
+      row("scenes.launcher", "Gemmarith", B::Options, "scenes.opt", 0, true, Backdrop::White, L::Ignored);
   launcher.quitTitle = "Quit App";
   launcher.quitMsg = "This will exit the app. Are you sure you want to quit?";
   v.push_back(launcher);
-  v.push_back(row("scenes.emotes", "Moravique", B::Home, "scenes.launcher", 1, true, Backdrop::White));
-  v.push_back(row("scenes.diamond", "Gemmarith", B::Home, "scenes.launcher", 1, true, Backdrop::White));
-  v.push_back(row("scenes.guns", "Moravique", B::Home, "scenes.launcher", 1, true, Backdrop::White));
+  v.push_back(row("scenes.emotes", "Moravique", B::Home, "scenes.launcher", 1, true, Backdrop::White, L::Texts));
+  v.push_back(row("scenes.diamond", "Gemmarith", B::Home, "scenes.launcher", 1, true, Backdrop::White, L::Texts));
+  v.push_back(row("scenes.guns", "Moravique", B::Home, "scenes.launcher", 1, true, Backdrop::White, L::None));
   for (int i = 1; i <= 9; ++i) {
     int odds = (i == 5 || i == 9) ? 1 : 4;
     v.push_back(row("scenes.gunsDetailed" + std::to_string(i), "Moravique", B::Back, "scenes.guns", odds, true,
-                    Backdrop::White));
+                    Backdrop::White, L::Texts));
   }
-  v.push_back(row("scenes.map", "Moravique", B::Home, "scenes.launcher", 1, true, Backdrop::White));
-  v.push_back(row("scenes.opt", "Gemmarith", B::Home, "scenes.launcher", 1, false, Backdrop::Black));
-  v.push_back(row("scenes.chars", "Moravique", B::Home, "scenes.launcher", 1, true, Backdrop::Unchanged));
-  v.push_back(row("scenes.charDetailed", "Moravique", B::Back, "scenes.chars", 4, true, Backdrop::White));
+  v.push_back(row("scenes.map", "Moravique", B::Home, "scenes.launcher", 1, true, Backdrop::White, L::Texts));
+  v.push_back(row("scenes.opt", "Gemmarith", B::Home, "scenes.launcher", 1, false, Backdrop::Black, L::Texts));
+  v.push_back(row("scenes.chars", "Moravique", B::Home, "scenes.launcher", 1, true, Backdrop::Unchanged, L::None));
+  v.push_back(
+      row("scenes.charDetailed", "Moravique", B::Back, "scenes.chars", 4, true, Backdrop::White, L::Texts));
   return v;
 }
 
@@ -91,12 +95,39 @@ FrameMetrics FrameMetrics::of(const engine::Runtime& rt) {
   return f;
 }
 
+engine::ui::ScrollArea& FrameContent::scrollArea() const {
+  if (!area_) throw std::logic_error("the screen \"" + scene_ + "\" has no scroll area");
+  return *area_;
+}
+
+void FrameContent::relay(const engine::Handle<engine::DisplayObject>& child, engine::ui::RelayHandler handler) const {
+  scrollArea().registerChild(child, std::move(handler));
+}
+
 void requestInterstitial(AppContext& ctx) {
   if (ctx.adsHelper) ctx.adsHelper->showInterstitial();
 }
 
 FramedScene::FramedScene(AppContext& ctx, const std::string& sceneName)
     : ctx_(ctx), variant_(frameVariant(sceneName)), metrics_(FrameMetrics::of(ctx.rt)) {}
+
+void FramedScene::create(engine::SceneEvent& e) {
+  frameTop();
+  readLanguage();
+  engine::ui::ScrollArea* area = scrollArea_.get();
+  engine::Group& group = area ? area->content() : view();
+  content(FrameContent(group, view(), language_, metrics_, e.params, area, variant_.scene));
+  frameBottom();
+  frameBackKey();
+}
+
+void FramedScene::readLanguage() {
+  switch (variant_.language) {
+    case LanguageUse::None: language_ = lang::Language::En; break;
+    case LanguageUse::Ignored: language_ = lang::fromCode(lang::storedCode(ctx_)); break;
+    case LanguageUse::Texts: language_ = lang::current(ctx_); break;
+  }
+}
 
 void FramedScene::show(engine::SceneEvent& e) {
   if (e.phase == engine::ScenePhase::Did && backHandler_) backHandler_->activate();
