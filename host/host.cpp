@@ -146,6 +146,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, const 
   o.config.documentsDir = documents.value_or(base + "/documents");
   o.config.dataDir = data.value_or(base + "/data");
   o.config.realClock = !o.headless;
+  // A headless run has nobody at the desktop: addresses are recorded, never opened.
+  if (o.headless) o.config.openLinks = false;
   return o;
 }
 

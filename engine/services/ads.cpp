@@ -51,6 +51,13 @@ class StandInNetwork {
     record({{"request", "show"}, {"adType", adType}, {"options", options}});
     bool panel = adType == "interstitial" || adType == "rewardedVideo";
     if (adType != "banner" && !panel) return;
+    // A real network shows nothing before its start has succeeded.
+    if (!started_) {
+      nlohmann::json e = event(adType, adType, true);
+      e["response"] = "the network has not started";
+      post(e);
+      return;
+    }
     if (!behaviour_.loaded) {
       nlohmann::json e = event(adType, adType, true);
       e["response"] = "no advert loaded";

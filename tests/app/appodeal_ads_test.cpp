@@ -119,7 +119,9 @@ TEST_F(AppodealAdsTest, AfterAFailedStartEverythingIsOffAndTheRegistryEmpty) {
   advance(30 + 50);
   EXPECT_EQ(ads->state(), AppodealAds::State::Disabled);
   EXPECT_EQ(ads->listenerCount(), 0u);
-  closeNetworkAdvert();
+  // The network draws nothing before its start has succeeded, so there is no advert to close.
+  EXPECT_FALSE(shown("adClose"));
+  settle();
   EXPECT_EQ(done, 0);  // the pending completion went with the registry
 
   ads->showInterstitial();

@@ -207,8 +207,9 @@ TEST_F(StartupTest, OnThePhoneTheBannerFollowsASuccessfulStartOnly) {
     EXPECT_EQ(shown("adBanner"), ok);
     ctx().adsHelper->showInterstitial();
     advance(20);
-    // A failed start turns every advert off; a start never answered leaves the requests going out.
-    EXPECT_EQ(shown("adInterstitial"), std::string(init) != "fail");
+    // A failed start turns every advert off; a start never answered leaves the requests going out,
+    // but the network shows nothing before its start has succeeded.
+    EXPECT_EQ(shown("adInterstitial"), ok);
   }
 }
 

@@ -69,6 +69,7 @@ TEST_F(Host, FlagsMakeTheRunsConfiguration) {
 
   o = parse({"--headless", "--script", "-"}, error);
   ASSERT_TRUE(o);
+  EXPECT_FALSE(o->config.openLinks);
   EXPECT_TRUE(o->headless);
   EXPECT_FALSE(o->config.realClock);
   EXPECT_EQ(o->script, "-");
@@ -80,6 +81,16 @@ TEST_F(Host, FlagsMakeTheRunsConfiguration) {
       // --fresh deletes: never the default folders, only ones named on the command line.
       {"--fresh"}, {"--fresh", "--documents", "/x/docs"}};
   for (const auto& args : bad) EXPECT_FALSE(parse(args, error)) << args[0];
+}
+
+TEST_F(Host, OpenLinksIsForTheWindowOnly) {
+  std::string error;
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"--headless", "--open-links"}, {"--open-links", "--script", "-"}}) {
+    auto o = parse(args, error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_FALSE(o->config.openLinks) << args[0];
+  }
 }
 
 TEST_F(Host, FoldersDefaultToTheUsersDataFolder) {
