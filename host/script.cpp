@@ -124,6 +124,8 @@ class Runner {
  public:
   Runner(engine::Runtime& rt, std::ostream& out, std::ostream& err) : rt_(rt), out_(out), err_(err) {}
 
+  std::string one(const ScriptCommand& c) { return step(c); }
+
   int run(const std::vector<ScriptCommand>& commands) {
     for (const auto& c : commands) {
       if (isInput(c.name) && rt_.platform.exitRequested()) {
@@ -275,6 +277,10 @@ int runScript(engine::Runtime& rt, std::istream& in, std::ostream& out, std::ost
     return 1;
   }
   return Runner(rt, out, err).run(commands);
+}
+
+std::string runCommand(engine::Runtime& rt, const ScriptCommand& command, std::ostream& out) {
+  return Runner(rt, out, out).one(command);
 }
 
 }  // namespace host

@@ -41,4 +41,8 @@ bool parseScript(std::istream& in, std::vector<ScriptCommand>& commands, std::st
 // when a command failed or the script does not parse. Dumps go to `out`.
 int runScript(engine::Runtime& rt, std::istream& in, std::ostream& out, std::ostream& err);
 
+// Runs one parsed command against a run, as a script's line would run; the reason it failed, or
+// "" when it did not. Programs that choose their next step from the stage (the monkey) use it.
+std::string runCommand(engine::Runtime& rt, const ScriptCommand& command, std::ostream& out);
+
 }  // namespace host

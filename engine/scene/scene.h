@@ -58,6 +58,12 @@ class SceneManager {
   // The scene object is made the first time the scene is opened ("loading" its module).
   void registerScene(const std::string& name, Factory factory);
   bool isRegistered(const std::string& name) const { return factories_.count(name) != 0; }
+  // Every registered name, sorted (reliability runs check that they reach each one).
+  std::vector<std::string> registeredNames() const {
+    std::vector<std::string> names;
+    for (const auto& entry : factories_) names.push_back(entry.first);
+    return names;
+  }
   // Forgets how to make the scene (an instance already made stays); tests run a screen alone with it.
   void unregisterScene(const std::string& name) { factories_.erase(name); }
 

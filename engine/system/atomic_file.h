@@ -13,6 +13,25 @@ std::string systemReason(const std::string& path, int error);
 // Reads a regular file whole; anything else (a folder, a named pipe, a device) fails at once.
 IoResult readFile(const std::string& path);
 
+// The steps of an atomic write, in order. A test arms a fault point to stop the process at any of them.
+enum class WriteStep {
+  BeforeOpen,   // nothing made yet
+  Opened,       // the temporary file exists, empty
+  HalfWritten,  // the temporary file holds the first half
+  Written,      // the temporary file holds everything, not yet flushed
+  Synced,       // flushed to the disk, still open
+  Closed,       // closed, not yet renamed
+  Renamed,      // in place
+};
+constexpr int kWriteSteps = 7;
+const char* writeStepName(WriteStep step);
+
+// Called at every step of every atomic write of the process, with the target's path; nothing by
+// default. Only tests arm it (kill tests stop the process there), so one pointer for the process
+// is enough: a kill is process-wide too.
+using WriteFaultPoint = void (*)(WriteStep step, const std::string& path);
+void setWriteFaultPoint(WriteFaultPoint point);
+
 // Writes `data` to a fresh temporary file beside `path`, flushes it to the disk and renames it
 // into place. On failure the temporary file is removed and `path` keeps what it held.
 // An existing regular file keeps its permission bits; a link or anything else at `path` is

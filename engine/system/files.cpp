@@ -25,9 +25,13 @@ namespace {
 // Temporary names must not collide between runs in one process or between processes.
 std::atomic<unsigned long> tempCounter{0};
 
-bool writeAll(int fd, const std::string& data) {
-  const char* p = data.data();
-  std::size_t left = data.size();
+std::atomic<WriteFaultPoint> faultPoint{nullptr};
+
+void reach(WriteStep step, const std::string& path) {
+  if (WriteFaultPoint point = faultPoint.load()) point(step, path);
+}
+
+bool writeAll(int fd, const char* p, std::size_t left) {
   while (left > 0) {
     ssize_t n = ::write(fd, p, left);
     if (n < 0) {
@@ -41,6 +45,21 @@ bool writeAll(int fd, const std::string& data) {
 }
 }  // namespace
 
+const char* writeStepName(WriteStep step) {
+  switch (step) {
+    case WriteStep::BeforeOpen: return "before the temporary file is opened";
+    case WriteStep::Opened: return "temporary file opened";
+    case WriteStep::HalfWritten: return "half written";
+    case WriteStep::Written: return "written";
+    case WriteStep::Synced: return "flushed to the disk";
+    case WriteStep::Closed: return "closed";
+    case WriteStep::Renamed: return "renamed into place";
+  }
+  return "?";
+}
+
+void setWriteFaultPoint(WriteFaultPoint point) { faultPoint.store(point); }
+
 IoResult writeAtomically(const std::string& path, const std::string& data) {
   IoResult result;
   const std::string temp =
@@ -52,6 +71,7 @@ IoResult writeAtomically(const std::string& path, const std::string& data) {
     result.error = systemReason(path, EISDIR);
     return result;
   }
+  reach(WriteStep::BeforeOpen, path);
   // 0666 with the process's umask, as a plain open for writing would make it.
   int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) {
@@ -59,18 +79,27 @@ IoResult writeAtomically(const std::string& path, const std::string& data) {
     return result;
   }
   result.opened = true;
+  reach(WriteStep::Opened, path);
   // The new file takes the permission bits of the regular file it replaces.
+  const std::size_t half = data.size() / 2;
   bool ok = (!exists || !S_ISREG(old.st_mode) || ::fchmod(fd, old.st_mode & 07777) == 0) &&
-            writeAll(fd, data) && ::fsync(fd) == 0;
+            writeAll(fd, data.data(), half);
+  if (ok) reach(WriteStep::HalfWritten, path);
+  ok = ok && writeAll(fd, data.data() + half, data.size() - half);
+  if (ok) reach(WriteStep::Written, path);
+  ok = ok && ::fsync(fd) == 0;
+  if (ok) reach(WriteStep::Synced, path);
   int err = errno;
   if (::close(fd) != 0 && ok) {
     ok = false;
     err = errno;
   }
+  if (ok) reach(WriteStep::Closed, path);
   if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
     ok = false;
     err = errno;
   }
+  if (ok) reach(WriteStep::Renamed, path);
   if (!ok) {
     ::unlink(temp.c_str());
     result.error = systemReason(path, err);
