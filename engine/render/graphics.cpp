@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <thread>
 #include <vector>
@@ -81,6 +83,7 @@ class CairoGraphics final : public Graphics {
     cr_ = cairo_create(surface_);
   }
   ~CairoGraphics() override {
+    if (scratch_) cairo_surface_destroy(scratch_);
     cairo_destroy(cr_);
     cairo_surface_destroy(surface_);
   }
@@ -89,6 +92,70 @@ class CairoGraphics final : public Graphics {
   std::optional<Size> imageSize(const std::string& file) override { return images_.size(file); }
 
   void draw(const Stage& stage) override {
+    paintAll(stage);
+    ++frames_;
+  }
+
+  std::string compareWithFullRedraw(const Stage& stage) override {
+    if (!scratch_) scratch_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width_, height_);
+    cairo_t* kept = cr_;
+    cairo_t* cr = cairo_create(scratch_);
+    cr_ = cr;
+    paintAll(stage);
+    cr_ = kept;
+    cairo_destroy(cr);
+    cairo_surface_flush(surface_);
+    const std::uint8_t* a = cairo_image_surface_get_data(surface_);
+    const std::uint8_t* b = cairo_image_surface_get_data(scratch_);
+    int stride = cairo_image_surface_get_stride(surface_);
+    std::size_t differ = 0;
+    int fx = -1, fy = -1;
+    for (int y = 0; y < height_; ++y) {
+      const auto* ra = reinterpret_cast<const std::uint32_t*>(a + static_cast<std::ptrdiff_t>(y) * stride);
+      const auto* rb = reinterpret_cast<const std::uint32_t*>(b + static_cast<std::ptrdiff_t>(y) * stride);
+      if (std::memcmp(ra, rb, static_cast<std::size_t>(width_) * 4) == 0) continue;
+      for (int x = 0; x < width_; ++x) {
+        if (ra[x] == rb[x]) continue;
+        if (differ++ == 0) {
+          fx = x;
+          fy = y;
+        }
+      }
+    }
+    if (differ == 0) return "";
+    auto hex = [](std::uint32_t v) {
+      char buf[16];
+      std::snprintf(buf, sizeof buf, "%08x", v);
+      return std::string(buf);
+    };
+    const auto* ra = reinterpret_cast<const std::uint32_t*>(a + static_cast<std::ptrdiff_t>(fy) * stride);
+    const auto* rb = reinterpret_cast<const std::uint32_t*>(b + static_cast<std::ptrdiff_t>(fy) * stride);
+    return std::to_string(differ) + " pixels differ; the first at " + std::to_string(fx) + "," + std::to_string(fy) +
+           ": kept " + hex(ra[fx]) + ", full redraw " + hex(rb[fx]);
+  }
+
+  const std::uint8_t* pixels() const override { return cairo_image_surface_get_data(surface_); }
+  int pixelWidth() const override { return width_; }
+  int pixelHeight() const override { return height_; }
+  int stride() const override { return cairo_image_surface_get_stride(surface_); }
+  std::uint64_t framesDrawn() const override { return frames_; }
+
+  bool writePng(const Stage& stage, const std::string& path) override {
+    std::error_code ec;
+    auto parent = std::filesystem::path(path).parent_path();
+    if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+    draw(stage);
+    std::string error;
+    if (!writeFramePng(path, pixels(), width_, height_, stride(), error)) {
+      console_.print("ERROR: could not write the screenshot \"" + path + "\": " + error);
+      return false;
+    }
+    return true;
+  }
+
+ private:
+  // The whole stage, onto whatever cr_ draws on.
+  void paintAll(const Stage& stage) {
     cairo_t* cr = cr_;
     cairo_save(cr);
     cairo_identity_matrix(cr);
@@ -113,34 +180,13 @@ class CairoGraphics final : public Graphics {
     drawObject(stage.root(), 1);
     drawObject(stage.overlay(), 1);
     cairo_restore(cr);
-    cairo_surface_flush(surface_);
+    cairo_surface_flush(cairo_get_target(cr));
     // Sizes come from the files' headers, so a damaged body only shows now, as its placeholder.
     for (const auto& file : images_.takeBroken())
       console_.print("WARNING: could not load image \"" + file + "\": showing a placeholder");
     images_.endFrame();
-    ++frames_;
   }
 
-  const std::uint8_t* pixels() const override { return cairo_image_surface_get_data(surface_); }
-  int pixelWidth() const override { return width_; }
-  int pixelHeight() const override { return height_; }
-  int stride() const override { return cairo_image_surface_get_stride(surface_); }
-  std::uint64_t framesDrawn() const override { return frames_; }
-
-  bool writePng(const Stage& stage, const std::string& path) override {
-    std::error_code ec;
-    auto parent = std::filesystem::path(path).parent_path();
-    if (!parent.empty()) std::filesystem::create_directories(parent, ec);
-    draw(stage);
-    std::string error;
-    if (!writeFramePng(path, pixels(), width_, height_, stride(), error)) {
-      console_.print("ERROR: could not write the screenshot \"" + path + "\": " + error);
-      return false;
-    }
-    return true;
-  }
-
- private:
   static bool hasImageFill(const DisplayObject& o) {
     Kind k = o.kind();
     return (k == Kind::Rect || k == Kind::Image || k == Kind::RoundedRect) &&
@@ -347,6 +393,7 @@ class CairoGraphics final : public Graphics {
   int width_, height_;
   cairo_surface_t* surface_ = nullptr;
   cairo_t* cr_ = nullptr;
+  cairo_surface_t* scratch_ = nullptr;  // the full redraw that the kept frame is compared with
   std::uint64_t frames_ = 0;
 };
 

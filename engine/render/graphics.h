@@ -40,6 +40,10 @@ class Graphics : public TextMeasurer, public ImageInfo {
   // Draws the stage and writes it as PNG; false (with a console line) when the file cannot be written.
   virtual bool writePng(const Stage& stage, const std::string& path) = 0;
   virtual std::uint64_t framesDrawn() const = 0;
+  // Draws the whole stage afresh into a buffer of its own and compares it with the kept frame,
+  // pixel for pixel: empty when they are equal, else how many pixels differ and the first one.
+  // Guards the drawing of changed parts only; the kept frame and what is damaged stay as they were.
+  virtual std::string compareWithFullRedraw(const Stage& stage) = 0;
 };
 
 // Fonts are looked up by file name at the top of resourcesDir; images relative to it.
