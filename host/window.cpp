@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <limits>
+#include <vector>
 
 #include "host/host.h"
 
@@ -49,24 +50,23 @@ class WindowHost {
     rt_ = &rt;
     rt.console.echo = [](const std::string& line) { std::cout << line << std::endl; };
     drawWhenChanged(rt, [this] {
-      drawnHash_ = rt_->stage.hash();
-      upload_ = true;
+      const auto& boxes = rt_->graphics->drawnBoxes();
+      toUpload_.insert(toUpload_.end(), boxes.begin(), boxes.end());
     });
     auto app = entry(rt);
 
     bool quit = false;
     while (!quit) {
       rt.loop.runUntil(rt.clock->nowMs());
-      if (upload_) {
-        SDL_UpdateTexture(texture_, nullptr, rt.graphics->pixels(), rt.graphics->stride());
-        upload_ = false;
+      if (!toUpload_.empty()) {
+        upload();
         present_ = true;
       }
       if (present_) present();
       if (rt.platform.exitRequested()) break;
 
       // Sleep until the loop has something due, or an event comes.
-      bool changed = rt.stage.hash() != drawnHash_;
+      bool changed = rt.stage.updateDamage();
       double wake = rt.loop.nextWakeTime(changed);
       double now = rt.clock->nowMs();
       int timeout = kMaxWaitMs;
@@ -114,6 +114,17 @@ class WindowHost {
     double s = std::min(w / pw, h / ph);
     int dw = static_cast<int>(std::lround(pw * s)), dh = static_cast<int>(std::lround(ph * s));
     return {(w - dw) / 2, (h - dh) / 2, dw, dh};
+  }
+
+  // Only the boxes drawn since the last upload go to the window's picture.
+  void upload() {
+    const std::uint8_t* pixels = rt_->graphics->pixels();
+    int stride = rt_->graphics->stride();
+    for (const auto& b : toUpload_) {
+      SDL_Rect r{b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0};
+      SDL_UpdateTexture(texture_, &r, pixels + static_cast<std::ptrdiff_t>(b.y0) * stride + b.x0 * 4, stride);
+    }
+    toUpload_.clear();
   }
 
   void present() {
@@ -200,8 +211,7 @@ class WindowHost {
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
   engine::Runtime* rt_ = nullptr;
-  std::uint64_t drawnHash_ = 0;
-  bool upload_ = false;
+  std::vector<engine::PixelBox> toUpload_;
   bool present_ = false;
   bool pressed_ = false;
   bool suspended_ = false;

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -89,12 +90,63 @@ class CairoGraphics final : public Graphics {
   }
 
   Size measureText(const std::string& text, const TextStyle& style) override { return fonts_.measure(text, style); }
+  std::optional<Bounds> inkExtents(const std::string& text, const TextStyle& style) override {
+    return fonts_.ink(text, style);
+  }
   std::optional<Size> imageSize(const std::string& file) override { return images_.size(file); }
 
-  void draw(const Stage& stage) override {
-    paintAll(stage);
+  void draw(Stage& stage) override {
+    drawnBoxes_ = stage.takeDamage();
+    if (drawnBoxes_.empty()) return;
+    cairo_t* cr = cr_;
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_reset_clip(cr);
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
+    const ContentMetrics& m = stage.metrics();
+    double s = m.scale;
+    cairo_translate(cr, (width_ - m.contentWidth * s) / 2, (height_ - m.contentHeight * s) / 2);
+    cairo_scale(cr, s, s);
+    cairo_matrix_t content;
+    cairo_get_matrix(cr, &content);
+    boxes_ = &drawnBoxes_;
+    wants_.clear();
+    collectImages(stage.root(), 1);
+    collectImages(stage.overlay(), 1);
+    images_.prepare(wants_);
+    boxes_ = nullptr;
+    // Box by box: what meets it, from the topmost object that hides everything below it there
+    // (or from the background), clipped to it.
+    for (const PixelBox& box : drawnBoxes_) {
+      std::optional<std::uint32_t> start = coverFor(stage, box);
+      cairo_save(cr);
+      cairo_identity_matrix(cr);
+      cairo_rectangle(cr, box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
+      cairo_clip(cr);
+      if (!start) {
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        setColor(cr, stage.background, 1);
+        cairo_paint(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+      }
+      cairo_set_matrix(cr, &content);
+      box_ = &box;
+      start_ = start.value_or(0);
+      drawObject(stage.root(), 1);
+      drawObject(stage.overlay(), 1);
+      cairo_restore(cr);
+    }
+    box_ = nullptr;
+    start_ = 0;
+    cairo_restore(cr);
+    cairo_surface_flush(surface_);
+    for (const auto& file : images_.takeBroken())
+      console_.print("WARNING: could not load image \"" + file + "\": showing a placeholder");
+    images_.endFrame();
     ++frames_;
   }
+
+  const std::vector<PixelBox>& drawnBoxes() const override { return drawnBoxes_; }
 
   std::string compareWithFullRedraw(const Stage& stage) override {
     if (!scratch_) scratch_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width_, height_);
@@ -140,7 +192,7 @@ class CairoGraphics final : public Graphics {
   int stride() const override { return cairo_image_surface_get_stride(surface_); }
   std::uint64_t framesDrawn() const override { return frames_; }
 
-  bool writePng(const Stage& stage, const std::string& path) override {
+  bool writePng(Stage& stage, const std::string& path) override {
     std::error_code ec;
     auto parent = std::filesystem::path(path).parent_path();
     if (!parent.empty()) std::filesystem::create_directories(parent, ec);
@@ -187,6 +239,34 @@ class CairoGraphics final : public Graphics {
     images_.endFrame();
   }
 
+  // The place in the drawing order from which `box` must be drawn: the topmost object that paints
+  // all of it opaque (nothing below it shows there, nor the background); nothing when none does.
+  std::optional<std::uint32_t> coverFor(const Stage& stage, const PixelBox& box) {
+    const auto& order = stage.drawOrder();
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+      const DisplayObject& o = **it;
+      const DrawnRecord& d = o.drawn();
+      if (!d.cover.covers(box)) continue;
+      if (o.fill.type == Paint::Type::Color) return d.order;
+      // An image hides what is below only when every pixel of it is opaque; a sheet's frame or a
+      // placeholder is not looked into.
+      if (o.fill.type == Paint::Type::Image && images_.opaque(o.fill.file)) return d.order;
+    }
+    return std::nullopt;
+  }
+
+  // Drawing only what meets the box being drawn (or, collecting images, any drawn box).
+  bool skip(const DisplayObject& o) const {
+    const DrawnRecord& d = o.drawn();
+    if (box_) return !d.box.meets(*box_) || (o.kind() != Kind::Group && d.order < start_);
+    if (boxes_) {
+      for (const PixelBox& b : *boxes_)
+        if (d.box.meets(b)) return false;
+      return true;
+    }
+    return false;
+  }
+
   static bool hasImageFill(const DisplayObject& o) {
     Kind k = o.kind();
     return (k == Kind::Rect || k == Kind::Image || k == Kind::RoundedRect) &&
@@ -200,6 +280,7 @@ class CairoGraphics final : public Graphics {
     if (a <= 0 || o.xScale == 0 || o.yScale == 0) return;
     bool group = o.kind() == Kind::Group;
     if (!group && !hasImageFill(o)) return;
+    if (skip(o)) return;
     cairo_t* cr = cr_;
     cairo_save(cr);
     cairo_translate(cr, o.x, o.y);
@@ -261,6 +342,7 @@ class CairoGraphics final : public Graphics {
     if (!o.isVisible) return;
     double a = parentAlpha * std::clamp(o.alpha, 0.0, 1.0);
     if (a <= 0 || o.xScale == 0 || o.yScale == 0) return;
+    if (skip(o)) return;
     cairo_t* cr = cr_;
     cairo_save(cr);
     cairo_translate(cr, o.x, o.y);
@@ -390,6 +472,10 @@ class CairoGraphics final : public Graphics {
   WorkerPool pool_;  // outlives images_, whose decodes it runs
   ImageCache images_;
   std::vector<ImageCache::Want> wants_;
+  std::vector<PixelBox> drawnBoxes_;
+  const std::vector<PixelBox>* boxes_ = nullptr;  // collecting images: only for these boxes
+  const PixelBox* box_ = nullptr;                 // drawing: only what meets this box,
+  std::uint32_t start_ = 0;                       // from this place in the drawing order up
   int width_, height_;
   cairo_surface_t* surface_ = nullptr;
   cairo_t* cr_ = nullptr;
