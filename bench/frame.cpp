@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <unistd.h>
 #include <sstream>
 #include <vector>
 
@@ -155,8 +157,28 @@ void frame(benchmark::State& state, int w, int h) {
   state.counters["budget_fraction"] = median / kBudgetMs;
 }
 
+// A screenshot of the busy screen: the frame (already drawn, so nothing is drawn again) encoded as
+// PNG and written to a file.
+void screenshot(benchmark::State& state) {
+  DeviceProfile d;
+  Busy busy(d);
+  busy.graphics->draw(busy.stage);
+  std::string path = "/tmp/moravique-bench-shot." + std::to_string(::getpid()) + ".png";
+  std::vector<double> ms;
+  for (auto _ : state) {
+    auto t0 = std::chrono::steady_clock::now();
+    busy.graphics->writePng(busy.stage, path);
+    auto t1 = std::chrono::steady_clock::now();
+    ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+  }
+  std::remove(path.c_str());
+  std::sort(ms.begin(), ms.end());
+  state.counters["median_ms"] = ms.empty() ? 0 : ms[ms.size() / 2];
+}
+
 }  // namespace
 
+BENCHMARK(screenshot)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK_CAPTURE(frame, 1080x1920, 1080, 1920)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK_CAPTURE(frame, 640x960, 640, 960)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

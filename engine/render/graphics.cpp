@@ -198,7 +198,7 @@ class CairoGraphics final : public Graphics {
     if (!parent.empty()) std::filesystem::create_directories(parent, ec);
     draw(stage);
     std::string error;
-    if (!writeFramePng(path, pixels(), width_, height_, stride(), error)) {
+    if (!writeFramePng(path, pixels(), width_, height_, stride(), error, &pool_)) {
       console_.print("ERROR: could not write the screenshot \"" + path + "\": " + error);
       return false;
     }
