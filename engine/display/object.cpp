@@ -89,6 +89,7 @@ void DisplayObject::toFront() {
   auto self = *it;
   kids.erase(it);
   kids.push_back(self);
+  parent_->orderChanged();
 }
 
 void DisplayObject::toBack() {
@@ -99,6 +100,7 @@ void DisplayObject::toBack() {
   auto self = *it;
   kids.erase(it);
   kids.insert(kids.begin(), self);
+  parent_->orderChanged();
 }
 
 Bounds DisplayObject::localBox() const {
@@ -214,6 +216,11 @@ void Group::adopt(const std::shared_ptr<DisplayObject>& obj, std::size_t index) 
   children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(index), obj);
   obj->parent_ = this;
   obj->setStage(stage_);
+  orderChanged();
+}
+
+void Group::orderChanged() {
+  if (stage_ && this == &stage_->root()) stage_->topOrderChanged();
 }
 
 void Group::insert(const Handle<DisplayObject>& child) {

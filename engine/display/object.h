@@ -175,6 +175,7 @@ class Group : public DisplayObject {
   friend class DisplayObject;
   friend class Stage;
   void adopt(const std::shared_ptr<DisplayObject>& obj, std::size_t index);
+  void orderChanged();
   std::vector<std::shared_ptr<DisplayObject>> children_;
   std::vector<const DisplayObject*> drawnOrder_;  // the children the last frame drew, in order
 };

@@ -55,6 +55,22 @@ bool Stage::takeChanged() {
   return changed;
 }
 
+void Stage::keepInFront(DisplayObject& object) {
+  Handle<DisplayObject> h = object.handle();
+  std::erase_if(inFront_, [&](const Handle<DisplayObject>& k) { return !k.valid() || k.same(&object); });
+  inFront_.push_back(h);
+  topOrderChanged();
+}
+
+void Stage::topOrderChanged() {
+  if (reordering_) return;  // the moves below report here too
+  std::erase_if(inFront_, [](const Handle<DisplayObject>& k) { return !k.valid(); });
+  reordering_ = true;
+  for (auto& k : inFront_)
+    if (DisplayObject* o = k.get(); o && o->parent() == root_.get()) o->toFront();
+  reordering_ = false;
+}
+
 // ---- damage
 
 namespace {

@@ -71,6 +71,11 @@ class Stage {
   const std::vector<const DisplayObject*>& drawOrder() const { return drawOrder_; }
   PixelBox screenBox() const { return {0, 0, std::max(1, device_.pixelWidth), std::max(1, device_.pixelHeight)}; }
 
+  // Keeps an object put straight on the stage above the others, as a phone's native views are:
+  // whenever the stage's top-level order changes (an object put on it, moved to the front or the
+  // back), the kept ones go back in front, the one kept last frontmost. Ends with the object.
+  void keepInFront(DisplayObject& object);
+
   // The tree as text: kind, name, bounds, visible, text, image file, tint; one object per line.
   std::string dump() const;
   // The topmost shown object that carries this name or shows exactly this text (or contains it
@@ -96,6 +101,8 @@ class Stage {
   void damage(const PixelBox& b);
   // An object leaves the stage (or its parent): what it drew is damaged.
   void noteGone(DisplayObject& o);
+  // The children of the root changed order, or one came or went.
+  void topOrderChanged();
 
   DeviceProfile device_;
   Console& console_;
@@ -109,6 +116,8 @@ class Stage {
   Color drawnBackground_;
   std::uint32_t order_ = 0;
   std::vector<const DisplayObject*> drawOrder_;
+  std::vector<Handle<DisplayObject>> inFront_;
+  bool reordering_ = false;
 };
 
 // Makers in the style the app was written against. Each puts the new object into `parent`.
