@@ -69,11 +69,13 @@ class WindowHost {
       bool changed = rt.stage.updateDamage();
       double wake = rt.loop.nextWakeTime(changed);
       double now = rt.clock->nowMs();
-      int timeout = kMaxWaitMs;
-      if (wake < std::numeric_limits<double>::infinity())
-        timeout = static_cast<int>(std::clamp(std::ceil(wake - now), 0.0, static_cast<double>(kMaxWaitMs)));
       SDL_Event ev;
-      if (!SDL_WaitEventTimeout(&ev, timeout)) continue;
+      if (wake == std::numeric_limits<double>::infinity()) {
+        if (!SDL_WaitEvent(&ev)) continue;  // nothing is due: only an event wakes us
+      } else {
+        int timeout = static_cast<int>(std::clamp(std::ceil(wake - now), 0.0, static_cast<double>(kMaxWaitMs)));
+        if (!SDL_WaitEventTimeout(&ev, timeout)) continue;
+      }
       rt.loop.runUntil(rt.clock->nowMs());  // events are handled at the time they came
       do {
         if (!handle(ev)) quit = true;
@@ -94,8 +96,15 @@ class WindowHost {
     std::string title = name_ + " (" + options_.config.device.name + ")";
     window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, SDL_WINDOW_RESIZABLE);
     if (!window_) return fail("cannot open a window");
+    // Measured on a machine without a GPU (bench/window.cpp, a drag of the home menu): SDL's
+    // software renderer onto the window's own framebuffer costs 4.2 ms of processor time a frame
+    // and 86 MB; a plain scaled blit onto the window surface 5.2 ms and 84 MB (and scales without
+    // filtering); the accelerated renderer, which is OpenGL in software there, 9 ms and 170 MB (it
+    // loads LLVM). So: the software renderer, with the window's framebuffer kept off OpenGL too.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer_) return fail("cannot draw in the window");
     texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, pw, ph);
