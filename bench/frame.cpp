@@ -4,9 +4,11 @@
 //   rectangles with strokes) where one text line changes every frame. Goal: at most 3 x the floor.
 // - whole/*: the same screen drawn whole, as its first frame is. Goal: no slower than before.
 // - homeScroll: the home menu's tile column while a finger drags it. Goal: at most 6 x the floor.
-// - screenshot: the busy frame written as PNG.
+// - screenshot: the busy frame written as PNG; screenshotLibpng, the encoder used before, for the
+//   ratio. Goal: at most 0.6 of it.
 // Each reports the median in ms and, where there is a goal, its ratio to the floor's median.
 #include <benchmark/benchmark.h>
+#include <png.h>
 
 #include <algorithm>
 #include <chrono>
@@ -37,6 +39,7 @@ double median(std::vector<double>& ms) {
 
 // The floor's median, measured first in the run (benchmarks run in the order registered).
 double floorMs = 0;
+double referenceShotMs = 0;
 
 void floorMemset(benchmark::State& state) {
   const std::size_t bytes = 1080u * 1920u * 4u;
@@ -272,7 +275,52 @@ void screenshot(benchmark::State& state) {
     ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
   }
   std::remove(path.c_str());
-  state.counters["median_ms"] = median(ms);
+  double m = median(ms);
+  state.counters["median_ms"] = m;
+  if (referenceShotMs > 0) state.counters["x_libpng"] = m / referenceShotMs;
+}
+
+// Yesterday's screenshot, for the ratio: the same frame through libpng on one thread (level 1, no
+// filter, RGB rows), as the engine wrote them before its bands were compressed side by side.
+void screenshotLibpng(benchmark::State& state) {
+  DeviceProfile d;
+  Busy busy(d);
+  busy.graphics->draw(busy.stage);
+  std::string path = "/tmp/moravique-bench-shot-ref." + std::to_string(::getpid()) + ".png";
+  const int w = busy.graphics->pixelWidth(), h = busy.graphics->pixelHeight(), stride = busy.graphics->stride();
+  std::vector<double> ms;
+  std::vector<png_byte> row(static_cast<std::size_t>(w) * 3);
+  for (auto _ : state) {
+    auto t0 = std::chrono::steady_clock::now();
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png)) == 0) {
+      png_init_io(png, file);
+      png_set_compression_level(png, 1);
+      png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+      png_set_IHDR(png, info, static_cast<png_uint_32>(w), static_cast<png_uint_32>(h), 8, PNG_COLOR_TYPE_RGB,
+                   PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+      png_write_info(png, info);
+      for (int y = 0; y < h; ++y) {
+        const auto* src = reinterpret_cast<const std::uint32_t*>(busy.graphics->pixels() + static_cast<std::ptrdiff_t>(y) * stride);
+        for (int x = 0; x < w; ++x) {
+          row[3 * x] = static_cast<png_byte>(src[x] >> 16);
+          row[3 * x + 1] = static_cast<png_byte>(src[x] >> 8);
+          row[3 * x + 2] = static_cast<png_byte>(src[x]);
+        }
+        png_write_row(png, row.data());
+      }
+      png_write_end(png, info);
+    }
+    png_destroy_write_struct(&png, &info);
+    std::fclose(file);
+    auto t1 = std::chrono::steady_clock::now();
+    ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+  }
+  std::remove(path.c_str());
+  referenceShotMs = median(ms);
+  state.counters["median_ms"] = referenceShotMs;
 }
 
 }  // namespace
@@ -282,6 +330,7 @@ BENCHMARK_CAPTURE(frame, 1080x1920, 1080, 1920)->Unit(benchmark::kMillisecond)->
 BENCHMARK_CAPTURE(frame, 640x960, 640, 960)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK_CAPTURE(whole, 1080x1920, 1080, 1920)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(homeScroll)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(screenshotLibpng)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(screenshot)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 BENCHMARK_MAIN();
