@@ -8,15 +8,15 @@ namespace app {
 class ScreenScene : public engine::Scene {
  public:
   void show(engine::SceneEvent& e) override {
-    if (e.phase == "will")
+    if (e.phase == engine::ScenePhase::Will)
       willShow(e);
-    else if (e.phase == "did")
+    else if (e.phase == engine::ScenePhase::Did)
       didShow(e);
   }
   void hide(engine::SceneEvent& e) override {
-    if (e.phase == "will")
+    if (e.phase == engine::ScenePhase::Will)
       willHide(e);
-    else if (e.phase == "did")
+    else if (e.phase == engine::ScenePhase::Did)
       didHide(e);
   }
   virtual void willShow(engine::SceneEvent& e) {}

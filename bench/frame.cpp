@@ -237,7 +237,7 @@ void homeScroll(benchmark::State& state) {
       return;
     }
     double x = 160, y = 300;  // on the first tile, clear of the banner
-    rt.input.touch(1, "began", x, y);
+    rt.input.touch(1, TouchPhase::Began, x, y);
     rt.graphics->draw(rt.stage);
     std::vector<double> ms;
     int step = 0;
@@ -245,14 +245,14 @@ void homeScroll(benchmark::State& state) {
       // Up 60 units and back, 3 units a frame.
       int phase = step++ % 40;
       y += phase < 20 ? -3 : 3;
-      rt.input.touch(1, "moved", x, y);
+      rt.input.touch(1, TouchPhase::Moved, x, y);
       rt.advance(Loop::kFrameMs);
       auto t0 = std::chrono::steady_clock::now();
       rt.graphics->draw(rt.stage);
       auto t1 = std::chrono::steady_clock::now();
       ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
     }
-    rt.input.touch(1, "ended", x, y);
+    rt.input.touch(1, TouchPhase::Ended, x, y);
     report(state, ms);
     ctx.reset();
   }

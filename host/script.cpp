@@ -160,9 +160,9 @@ class Runner {
   }
 
   void tapAt(double x, double y) {
-    rt_.input.touch(kTouchId, "began", x, y);
+    rt_.input.touch(kTouchId, engine::TouchPhase::Began, x, y);
     rt_.advance(kTapMs);
-    rt_.input.touch(kTouchId, "ended", x, y);
+    rt_.input.touch(kTouchId, engine::TouchPhase::Ended, x, y);
   }
 
   std::string step(const ScriptCommand& c) {
@@ -195,16 +195,17 @@ class Runner {
       double x0 = num(a[0]), y0 = num(a[1]), x1 = num(a[2]), y1 = num(a[3]);
       double ms = a.size() > 4 ? num(a[4]) : 300;
       int steps = std::max(1, static_cast<int>(std::lround(ms / engine::Loop::kFrameMs)));
-      rt_.input.touch(kTouchId, "began", x0, y0);
+      rt_.input.touch(kTouchId, engine::TouchPhase::Began, x0, y0);
       for (int i = 1; i <= steps; ++i) {
         rt_.advance(ms / steps);
         double f = static_cast<double>(i) / steps;
-        rt_.input.touch(kTouchId, "moved", x0 + (x1 - x0) * f, y0 + (y1 - y0) * f);
+        rt_.input.touch(kTouchId, engine::TouchPhase::Moved, x0 + (x1 - x0) * f, y0 + (y1 - y0) * f);
       }
-      rt_.input.touch(kTouchId, "ended", x1, y1);
+      rt_.input.touch(kTouchId, engine::TouchPhase::Ended, x1, y1);
     } else if (name == "touch") {
-      static const std::pair<const char*, const char*> phases[] = {
-          {"down", "began"}, {"move", "moved"}, {"up", "ended"}, {"cancel", "cancelled"}};
+      using P = engine::TouchPhase;
+      static const std::pair<const char*, P> phases[] = {
+          {"down", P::Began}, {"move", P::Moved}, {"up", P::Ended}, {"cancel", P::Cancelled}};
       for (auto& [word, phase] : phases)
         if (a[0] == word) rt_.input.touch(kTouchId, phase, num(a[1]), num(a[2]));
     } else if (name == "key") {

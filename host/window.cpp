@@ -48,7 +48,6 @@ class WindowHost {
 
     engine::Runtime rt(options_.config);
     rt_ = &rt;
-    rt.console.echo = [](const std::string& line) { std::cout << line << std::endl; };
     drawWhenChanged(rt, [this] {
       const auto& boxes = rt_->graphics->drawnBoxes();
       toUpload_.insert(toUpload_.end(), boxes.begin(), boxes.end());
@@ -187,20 +186,20 @@ class WindowHost {
         if (ev.button.button == SDL_BUTTON_LEFT) {
           auto p = toContent(ev.button.x, ev.button.y);
           pressed_ = true;
-          rt.input.touch(1, "began", p.x, p.y);
+          rt.input.touch(1, engine::TouchPhase::Began, p.x, p.y);
         }
         break;
       case SDL_MOUSEMOTION:
         if (pressed_) {
           auto p = toContent(ev.motion.x, ev.motion.y);
-          rt.input.touch(1, "moved", p.x, p.y);
+          rt.input.touch(1, engine::TouchPhase::Moved, p.x, p.y);
         }
         break;
       case SDL_MOUSEBUTTONUP:
         if (ev.button.button == SDL_BUTTON_LEFT && pressed_) {
           auto p = toContent(ev.button.x, ev.button.y);
           pressed_ = false;
-          rt.input.touch(1, "ended", p.x, p.y);
+          rt.input.touch(1, engine::TouchPhase::Ended, p.x, p.y);
         }
         break;
       case SDL_KEYDOWN:

@@ -57,8 +57,8 @@ Handle<DisplayObject> Input::focusOf(int touchId) const {
   return it == focus_.end() ? Handle<DisplayObject>() : it->second;
 }
 
-void Input::touch(int id, const std::string& phase, double x, double y) {
-  if (phase == "began") {
+void Input::touch(int id, TouchPhase phase, double x, double y) {
+  if (phase == engine::TouchPhase::Began) {
     active_[id] = Active{x, y, loop_.now(), false, {}};
     focus_.erase(id);
   }
@@ -88,8 +88,8 @@ void Input::touch(int id, const std::string& phase, double x, double y) {
     }
   }
 
-  if (phase == "ended" || phase == "cancelled") {
-    bool tap = phase == "ended" && !act->second.moved;
+  if (phase == engine::TouchPhase::Ended || phase == engine::TouchPhase::Cancelled) {
+    bool tap = phase == engine::TouchPhase::Ended && !act->second.moved;
     active_.erase(id);
     focus_.erase(id);
     if (tap) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/phase.h"
 #include "engine/display/handle.h"
 #include "engine/display/object.h"
 
@@ -14,7 +15,7 @@ class Stage;
 class Loop;
 
 struct TouchEvent {
-  std::string phase;  // "began", "moved", "ended", "cancelled"
+  TouchPhase phase = TouchPhase::Began;
   double x = 0, y = 0;           // content units
   double xStart = 0, yStart = 0;  // where the touch began
   int id = 0;
@@ -42,7 +43,7 @@ class Input {
   Input(Stage& stage, Loop& loop);
 
   // A touch at content coordinates.
-  void touch(int id, const std::string& phase, double x, double y);
+  void touch(int id, TouchPhase phase, double x, double y);
   // Every later event of the touch goes to `target` alone; an empty handle gives the focus back.
   void setFocus(const Handle<DisplayObject>& target, int touchId);
   Handle<DisplayObject> focusOf(int touchId) const;

@@ -69,14 +69,14 @@ void SceneManager::change(const std::string& name, const GotoOptions& options) {
 
   ++dispatching_;
   if (prev) {
-    SceneEvent e{"hide", "will", options.params};
+    SceneEvent e{"hide", ScenePhase::Will, options.params};
     prev->hide(e);
   }
   if (!next->hasView()) {
     auto view = newGroup(stage_.scenes());
     view->name = name;
     next->view_ = view;
-    SceneEvent e{"create", "", options.params};
+    SceneEvent e{"create", ScenePhase::None, options.params};
     next->create(e);
   }
   // The new view goes on top of the scene views.
@@ -87,7 +87,7 @@ void SceneManager::change(const std::string& name, const GotoOptions& options) {
   current_ = name;
   pendingParams_ = options.params;
   {
-    SceneEvent e{"show", "will", options.params};
+    SceneEvent e{"show", ScenePhase::Will, options.params};
     next->show(e);
   }
   --dispatching_;
@@ -109,11 +109,11 @@ void SceneManager::finishChange() {
   ++dispatching_;
   if (Scene* prev = find(previous_)) {
     if (auto v = prev->view_.lock()) v->isVisible = false;
-    SceneEvent e{"hide", "did", pendingParams_};
+    SceneEvent e{"hide", ScenePhase::Did, pendingParams_};
     prev->hide(e);
   }
   if (Scene* cur = find(current_)) {
-    SceneEvent e{"show", "did", pendingParams_};
+    SceneEvent e{"show", ScenePhase::Did, pendingParams_};
     cur->show(e);
   }
   --dispatching_;
@@ -122,7 +122,7 @@ void SceneManager::finishChange() {
 void SceneManager::removeHidden() {
   for (auto& [name, scene] : scenes_) {
     if (name == current_ || (changing_ && name == previous_) || !scene->hasView()) continue;
-    SceneEvent e{"destroy", "", nlohmann::json::object()};
+    SceneEvent e{"destroy", ScenePhase::None, nlohmann::json::object()};
     scene->destroy(e);
     if (auto v = scene->view_.lock()) v->removeSelf();
     scene->view_ = Handle<Group>();

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/phase.h"
 #include "engine/display/object.h"
 
 namespace engine {
@@ -18,7 +19,7 @@ class Console;
 
 struct SceneEvent {
   std::string name;   // "create", "show", "hide", "destroy"
-  std::string phase;  // "will" or "did" for show and hide
+  ScenePhase phase = ScenePhase::None;  // Will or Did for show and hide
   nlohmann::json params = nlohmann::json::object();
 };
 
@@ -57,6 +58,8 @@ class SceneManager {
   // The scene object is made the first time the scene is opened ("loading" its module).
   void registerScene(const std::string& name, Factory factory);
   bool isRegistered(const std::string& name) const { return factories_.count(name) != 0; }
+  // Forgets how to make the scene (an instance already made stays); tests run a screen alone with it.
+  void unregisterScene(const std::string& name) { factories_.erase(name); }
 
   // A name nothing registered prints a console line and leaves the current scene shown.
   void gotoScene(const std::string& name, const GotoOptions& options = {});

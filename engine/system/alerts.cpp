@@ -127,12 +127,12 @@ void Alerts::Impl::build(Dialog& d) {
     button->addTouchListener([this, self, input, id, index](TouchEvent& e) {
       RoundedRect* b = self.get();
       if (!b) return true;
-      if (e.phase == "began") {
+      if (e.phase == engine::TouchPhase::Began) {
         input->setFocus(self, e.id);
         b->setFillColor(kButtonPressed);
-      } else if (e.phase == "moved") {
+      } else if (e.phase == engine::TouchPhase::Moved) {
         b->setFillColor(b->contentBounds().contains(e.x, e.y) ? kButtonPressed : kButtonFill);
-      } else if (e.phase == "ended") {
+      } else if (e.phase == engine::TouchPhase::Ended) {
         b->setFillColor(kButtonFill);
         if (b->contentBounds().contains(e.x, e.y)) finish(id, AlertEvent{"clicked", index});
       } else {

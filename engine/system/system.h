@@ -43,7 +43,10 @@ class Files {
   bool rename(const std::string& from, const std::string& to) const;
   bool remove(const std::string& path) const;
   std::optional<std::uint64_t> length(const std::string& path) const;
-  // Why the last failed list, makeDir, removeDir, rename, remove or length failed:
+  // Moves an unreadable stored file aside under "<path>.unreadable" (".unreadable.2", ... when taken:
+  // an earlier one is never overwritten); its new path.
+  std::optional<std::string> keepAside(const std::string& path) const;
+  // Why the last failed list, makeDir, removeDir, rename, remove, length or keepAside failed:
   // "<path>: <the system's reason>".
   const std::string& lastError() const { return lastError_; }
 
@@ -65,6 +68,7 @@ class Preferences {
   std::string file_;
   Console& console_;
   nlohmann::json store_;
+  bool keepAside_ = false;  // the file on disk was unreadable: move it aside before replacing it
 };
 
 // JSON reader and writer: a text that does not decode gives nothing and one console line.
@@ -107,13 +111,16 @@ class Platform {
  public:
   Platform(Console& console, bool openLinks);
   struct Request {
-    std::string kind;  // "share", "openURL", "exit", "statusBar"
+    std::string kind;  // "share", "openURL", "exit", "statusBar", "systemUI"
     std::string message, url, style;
   };
   void share(const std::string& message, const std::string& url);
   bool openURL(const std::string& url);
   void requestExit();
   void setStatusBar(const std::string& style);  // "dark", "light", "hidden", ...
+  // Android's system-UI visibility mode ("immersiveSticky", "lowProfile", ...), kept as the style.
+  void setAndroidSystemUiVisibility(const std::string& mode);
+  std::string androidSystemUiVisibility() const { return systemUi_; }
   bool exitRequested() const { return exitRequested_; }
   const std::vector<Request>& requests() const { return requests_; }
   std::string statusBarStyle() const { return statusBar_; }
@@ -127,6 +134,7 @@ class Platform {
   bool openLinks_;
   bool exitRequested_ = false;
   std::string statusBar_ = "default";
+  std::string systemUi_;
   std::vector<Request> requests_;
 };
 

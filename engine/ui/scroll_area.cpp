@@ -1,14 +1,8 @@
-#include <cmath>
-
 #include "engine/runtime.h"
 #include "engine/ui/ui.h"
 #include "engine/widget/internal.h"
 
 namespace engine::ui {
-
-namespace {
-constexpr double kRelayDragThreshold = 10;  // strictly more than this from the start is a drag
-}
 
 Handle<ScrollArea> newScrollArea(Runtime& rt, Group& parent, double left, double top, double width, double height) {
   auto a = parent.make<ScrollArea>(rt);
@@ -39,7 +33,7 @@ void ScrollArea::unregisterChild(const DisplayObject* child) {
 
 bool ScrollArea::onTouch(TouchEvent& e) {
   auto keep = shared_from_this();  // a relayed handler may remove the area
-  if (e.phase == "began") {
+  if (e.phase == engine::TouchPhase::Began) {
     std::erase_if(registered_, [](const Entry& en) { return !en.child.valid(); });
     noted_.clear();
     drag_ = false;
@@ -48,15 +42,14 @@ bool ScrollArea::onTouch(TouchEvent& e) {
       if (en.child->contentBounds().contains(e.xStart, e.yStart)) noted_.push_back(Noted{en.child, en.handler});
   } else if (e.id != touchId_) {
     return true;  // a second finger: the area follows the first one only
-  } else if (e.phase == "moved") {
-    if (std::fabs(e.x - e.xStart) > kRelayDragThreshold || std::fabs(e.y - e.yStart) > kRelayDragThreshold)
-      drag_ = true;
+  } else if (e.phase == engine::TouchPhase::Moved) {
+    if (widget::detail::beyondDrag(e, widget::kDragThreshold)) drag_ = true;
   }
 
   widget::ScrollView::onTouch(e);
 
   RelayEvent r{e.phase, e.x, e.y, e.xStart, e.yStart, e.id, drag_};
-  bool last = e.phase == "ended" || e.phase == "cancelled";
+  bool last = e.phase == engine::TouchPhase::Ended || e.phase == engine::TouchPhase::Cancelled;
   // Handlers may change the registrations; relay to the children noted at the start.
   auto noted = noted_;
   if (last) {

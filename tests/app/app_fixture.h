@@ -35,6 +35,8 @@ struct LaunchOptions {
   std::function<void(engine::DeviceProfile&)> adjustDevice;
   // Runs on the new Runtime before the app starts (e.g. to store a preference or a file).
   std::function<void(engine::Runtime&)> beforeStart;
+  // A resources folder of the test's own; empty: the built one.
+  std::string resources;
   // Draws every frame from what changed, as the hosts do, and after every step (advance, tap,
   // drag, key, shot) checks the kept frame against a full redraw.
   bool guardDamage = false;
@@ -102,8 +104,8 @@ class AppFixture : public ::testing::Test {
 
   // A touch that begins and ends at one point (content units). Two within 350 ms count as a double tap.
   void tap(double x, double y, int id = 1) {
-    rt_->input.touch(id, "began", x, y);
-    rt_->input.touch(id, "ended", x, y);
+    rt_->input.touch(id, engine::TouchPhase::Began, x, y);
+    rt_->input.touch(id, engine::TouchPhase::Ended, x, y);
     checkFrame("a tap at " + std::to_string(x) + "," + std::to_string(y));
   }
   // Taps the centre of the topmost shown object with that name or text; false when there is none.
@@ -114,12 +116,12 @@ class AppFixture : public ::testing::Test {
     return true;
   }
   void drag(double x0, double y0, double x1, double y1, int steps = 10, double msPerStep = 16) {
-    rt_->input.touch(1, "began", x0, y0);
+    rt_->input.touch(1, engine::TouchPhase::Began, x0, y0);
     for (int i = 1; i <= steps; ++i) {
       advance(msPerStep);
-      rt_->input.touch(1, "moved", x0 + (x1 - x0) * i / steps, y0 + (y1 - y0) * i / steps);
+      rt_->input.touch(1, engine::TouchPhase::Moved, x0 + (x1 - x0) * i / steps, y0 + (y1 - y0) * i / steps);
     }
-    rt_->input.touch(1, "ended", x1, y1);
+    rt_->input.touch(1, engine::TouchPhase::Ended, x1, y1);
     checkFrame("a drag");
   }
   // A key press: "down" then "up". Returns whether the "down" was handled.
@@ -200,6 +202,7 @@ class AppFixture : public ::testing::Test {
     cfg.dataDir = dataDir().string();
     cfg.temporaryDir = temporaryDir().string();
     cfg.ads = o.ads;
+    if (!o.resources.empty()) cfg.resourcesDir = o.resources;
     auto rt = std::make_unique<engine::Runtime>(cfg);
     if (o.beforeStart) o.beforeStart(*rt);
     return rt;

@@ -32,7 +32,7 @@ class FakeAdsTest : public apptest::AppFixture {
     auto rect = engine::newRect(rt().stage.scenes(), m.centerX(), m.centerY(), m.actualContentWidth,
                                 m.actualContentHeight);
     rect->addTouchListener([counter](engine::TouchEvent& e) {
-      if (e.phase == "began") ++*counter;
+      if (e.phase == engine::TouchPhase::Began) ++*counter;
       return true;
     });
     counters_.push_back(counter);

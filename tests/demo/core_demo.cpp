@@ -188,13 +188,13 @@ class TimersScene : public engine::Scene {
   }
 
   void show(SceneEvent& e) override {
-    if (e.phase != "did") return;
+    if (e.phase != engine::ScenePhase::Did) return;
     startTransition();
     startTimer();
   }
 
   void hide(SceneEvent& e) override {
-    if (e.phase == "will") stopTimer();
+    if (e.phase == engine::ScenePhase::Will) stopTimer();
   }
 
  private:
@@ -263,12 +263,12 @@ class TouchScene : public engine::Scene {
     box->addTouchListener([this, handle](engine::TouchEvent& e) {
       if (!handle) return false;
       auto* b = handle.get();
-      if (e.phase == "began") {
+      if (e.phase == engine::TouchPhase::Began) {
         rt_.input.setFocus(handle, e.id);
         dx_ = b->x - e.x;
         dy_ = b->y - e.y;
         dragStatus_->setText("dragging (has the focus)");
-      } else if (e.phase == "moved") {
+      } else if (e.phase == engine::TouchPhase::Moved) {
         b->x = e.x + dx_;
         b->y = e.y + dy_;
       } else {
@@ -325,7 +325,7 @@ class KeysScene : public engine::Scene {
   }
 
   void show(SceneEvent& e) override {
-    if (e.phase != "did" || listener_) return;
+    if (e.phase != engine::ScenePhase::Did || listener_) return;
     listener_ = rt_.input.addKeyListener([this](const engine::KeyEvent& k) {
       if (last_) last_->setText("last key: " + k.keyName + " " + k.phase);
       if (k.keyName != "volumeUp") return false;
@@ -335,7 +335,7 @@ class KeysScene : public engine::Scene {
   }
 
   void hide(SceneEvent& e) override {
-    if (e.phase == "will" && listener_) {
+    if (e.phase == engine::ScenePhase::Will && listener_) {
       rt_.input.removeKeyListener(listener_);
       listener_ = 0;
     }
@@ -375,9 +375,9 @@ class ScenesScene : public engine::Scene {
     });
   }
   void show(SceneEvent& e) override {
-    note("show " + e.phase + (e.params.contains("from") ? " from " + e.params["from"].get<std::string>() : ""));
+    note(std::string("show ") + text(e.phase) + (e.params.contains("from") ? " from " + e.params["from"].get<std::string>() : ""));
   }
-  void hide(SceneEvent& e) override { note("hide " + e.phase); }
+  void hide(SceneEvent& e) override { note(std::string("hide ") + text(e.phase)); }
 
  private:
   void note(const std::string& what) {
@@ -413,7 +413,7 @@ class SceneB : public engine::Scene {
     });
   }
   void show(SceneEvent& e) override {
-    if (e.phase != "will") return;
+    if (e.phase != engine::ScenePhase::Will) return;
     ++openings_;
     // The scene object outlives a recycled view: openings keep counting, the view is built anew.
     params_->setText("params: " + e.params.dump());

@@ -48,7 +48,7 @@ class WidgetBoard {
     calc.labelColor = w::StateColors{{0, 0, 0, 1}, {0, 0, 0, 0.5}};
     calc.emboss = true;
     calc.onEvent = [this](const w::ButtonEvent& e) {
-      if (e.phase == "ended") status("CALCULATE ended");
+      if (e.phase == engine::TouchPhase::Ended) status("CALCULATE ended");
       return true;
     };
     w::newButton(rt_, g_, calc);

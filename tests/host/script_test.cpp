@@ -74,7 +74,7 @@ TEST_F(Script, ATapTakesFiftyMillisecondsAndTwoQuickTapsCountTogether) {
   std::vector<int> numTaps;
   auto r = newRect(rt().stage.root(), 160, 240, 100, 100);
   r->addTouchListener([&](TouchEvent& e) {
-    phases.emplace_back(e.phase, e.time);
+    phases.emplace_back(engine::text(e.phase), e.time);
     return true;
   });
   r->addTapListener([&](TapEvent& e) {
@@ -93,18 +93,18 @@ TEST_F(Script, DragMovesOnTheWayAndEndsAtItsPoint) {
   std::vector<TouchEvent> events;
   auto r = newRect(rt().stage.root(), 160, 400, 60, 60);
   r->addTouchListener([&](TouchEvent& e) {
-    if (e.phase == "began") rt().input.setFocus(e.target, e.id);
+    if (e.phase == engine::TouchPhase::Began) rt().input.setFocus(e.target, e.id);
     events.push_back(e);
     return true;
   });
   ASSERT_EQ(script("drag 160 400 160 100 300\n"), 0) << err.str();
   ASSERT_GE(events.size(), 4u);
-  EXPECT_EQ(events.front().phase, "began");
-  EXPECT_EQ(events.back().phase, "ended");
+  EXPECT_EQ(events.front().phase, engine::TouchPhase::Began);
+  EXPECT_EQ(events.back().phase, engine::TouchPhase::Ended);
   EXPECT_EQ(events.back().y, 100);
   EXPECT_EQ(events.back().yStart, 400);
   std::size_t moved = 0;
-  for (auto& e : events) moved += e.phase == "moved";
+  for (auto& e : events) moved += e.phase == engine::TouchPhase::Moved;
   EXPECT_GE(moved, 10u);
   EXPECT_DOUBLE_EQ(rt().loop.now(), 300);
 }
@@ -135,7 +135,7 @@ TEST_F(Script, WaitUntilAdvancesUntilTheTextShows) {
 TEST_F(Script, KeysAlertsShotsAndDumps) {
   std::vector<std::string> keys;
   rt().input.addKeyListener([&](const KeyEvent& k) {
-    keys.push_back(k.keyName + " " + k.phase + " " + numberToText(rt().loop.now()));
+    keys.push_back(k.keyName + std::string(" ") + k.phase + " " + numberToText(rt().loop.now()));
     return true;
   });
   int pressed = 0;

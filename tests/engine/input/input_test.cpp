@@ -15,9 +15,9 @@ struct InputRig {
   Loop loop;
   Input input{stage, loop};
   void tapAt(double x, double y) {
-    input.touch(1, "began", x, y);
+    input.touch(1, engine::TouchPhase::Began, x, y);
     loop.advance(50);
-    input.touch(1, "ended", x, y);
+    input.touch(1, engine::TouchPhase::Ended, x, y);
   }
 };
 }  // namespace
@@ -27,24 +27,24 @@ TEST(Input, HitTestWalksFromTheTopmostDownUntilHandled) {
   std::vector<std::string> got;
   auto below = newRect(r.stage.root(), 100, 100, 100, 100);
   below->addTouchListener([&](TouchEvent& e) {
-    got.push_back("below:" + e.phase);
+    got.push_back(std::string("below:") + engine::text(e.phase));
     return true;
   });
   auto above = newRect(r.stage.root(), 100, 100, 40, 40);
   bool aboveHandles = false;
   above->addTouchListener([&](TouchEvent& e) {
-    got.push_back("above:" + e.phase);
+    got.push_back(std::string("above:") + engine::text(e.phase));
     return aboveHandles;
   });
-  r.input.touch(1, "began", 100, 100);
+  r.input.touch(1, engine::TouchPhase::Began, 100, 100);
   EXPECT_EQ(got, (std::vector<std::string>{"above:began", "below:began"}));
   got.clear();
   aboveHandles = true;
-  r.input.touch(1, "ended", 120, 120);  // the edge belongs to the object
+  r.input.touch(1, engine::TouchPhase::Ended, 120, 120);  // the edge belongs to the object
   EXPECT_EQ(got, (std::vector<std::string>{"above:ended"}));
   got.clear();
   above->isVisible = false;
-  r.input.touch(2, "began", 100, 100);
+  r.input.touch(2, engine::TouchPhase::Began, 100, 100);
   EXPECT_EQ(got, (std::vector<std::string>{"below:began"}));
 }
 
@@ -53,21 +53,21 @@ TEST(Input, FocusSendsEveryLaterEventOfTheTouchToItsTaker) {
   std::vector<std::string> got;
   auto btn = newRect(r.stage.root(), 50, 50, 20, 20);
   btn->addTouchListener([&, h = Handle<DisplayObject>(btn)](TouchEvent& e) {
-    got.push_back("btn:" + e.phase);
-    if (e.phase == "began") r.input.setFocus(h, e.id);
+    got.push_back(std::string("btn:") + engine::text(e.phase));
+    if (e.phase == engine::TouchPhase::Began) r.input.setFocus(h, e.id);
     return true;
   });
   auto other = newRect(r.stage.root(), 300, 300, 100, 100);
   other->addTouchListener([&](TouchEvent& e) {
-    got.push_back("other:" + e.phase);
+    got.push_back(std::string("other:") + engine::text(e.phase));
     return true;
   });
-  r.input.touch(7, "began", 50, 50);
-  r.input.touch(7, "moved", 300, 300);
-  r.input.touch(7, "ended", 300, 300);
+  r.input.touch(7, engine::TouchPhase::Began, 50, 50);
+  r.input.touch(7, engine::TouchPhase::Moved, 300, 300);
+  r.input.touch(7, engine::TouchPhase::Ended, 300, 300);
   EXPECT_EQ(got, (std::vector<std::string>{"btn:began", "btn:moved", "btn:ended"}));
   got.clear();
-  r.input.touch(8, "began", 300, 300);  // focus ended with its touch
+  r.input.touch(8, engine::TouchPhase::Began, 300, 300);  // focus ended with its touch
   EXPECT_EQ(got, (std::vector<std::string>{"other:began"}));
 }
 
@@ -79,9 +79,9 @@ TEST(Input, RemovingTheTouchedObjectInsideItsHandlerIsSafe) {
     h->removeSelf();
     return false;
   });
-  r.input.touch(1, "began", 50, 50);
-  r.input.touch(1, "moved", 55, 55);
-  r.input.touch(1, "ended", 55, 55);
+  r.input.touch(1, engine::TouchPhase::Began, 50, 50);
+  r.input.touch(1, engine::TouchPhase::Moved, 55, 55);
+  r.input.touch(1, engine::TouchPhase::Ended, 55, 55);
   EXPECT_FALSE(a.valid());
 }
 
@@ -100,9 +100,9 @@ TEST(Input, TapsInQuickSuccessionCountUp) {
   r.tapAt(100, 100);
   EXPECT_EQ(counts, (std::vector<int>{1, 2, 1}));
   // A touch that moved is no tap.
-  r.input.touch(1, "began", 100, 100);
-  r.input.touch(1, "moved", 100, 130);
-  r.input.touch(1, "ended", 100, 130);
+  r.input.touch(1, engine::TouchPhase::Began, 100, 100);
+  r.input.touch(1, engine::TouchPhase::Moved, 100, 130);
+  r.input.touch(1, engine::TouchPhase::Ended, 100, 130);
   EXPECT_EQ(counts.size(), 3u);
 }
 
@@ -137,7 +137,7 @@ TEST(Input, KeysGoNewestFirstAndAnUnhandledBackLeaves) {
     return false;
   });
   ListenerId newer = r.input.addKeyListener([&](const KeyEvent& e) {
-    got.push_back("new:" + e.keyName + ":" + e.phase);
+    got.push_back("new:" + e.keyName + std::string(":") + e.phase);
     return e.keyName == "volumeUp";
   });
   EXPECT_TRUE(r.input.key("volumeUp", "down"));

@@ -22,10 +22,10 @@ class Probe : public Scene {
     newRect(view(), 0, 0, 10, 10);
   }
   void show(SceneEvent& e) override {
-    log_.lines.push_back(n_ + ":show:" + e.phase + (e.params.contains("i") ? ":i=" + e.params["i"].dump() : ""));
+    log_.lines.push_back(n_ + std::string(":show:") + engine::text(e.phase) + (e.params.contains("i") ? ":i=" + e.params["i"].dump() : ""));
     if (onShow) onShow(e);
   }
-  void hide(SceneEvent& e) override { log_.lines.push_back(n_ + ":hide:" + e.phase); }
+  void hide(SceneEvent& e) override { log_.lines.push_back(n_ + std::string(":hide:") + engine::text(e.phase)); }
   void destroy(SceneEvent&) override { log_.lines.push_back(n_ + ":destroy"); }
   int builds = 0;  // a field of the scene object: it outlives a discarded view
   std::function<void(SceneEvent&)> onShow;
@@ -90,7 +90,7 @@ TEST(Scenes, ChangeAskedInsideAHandlerRunsAfterIt) {
   r.scenes.gotoScene("gdpr");
   auto* mo = static_cast<Probe*>(r.scenes.find("mainOriginal"));
   mo->onShow = [&](SceneEvent& e) {
-    if (e.phase == "will") r.scenes.gotoScene("locus", {.time = 500});
+    if (e.phase == engine::ScenePhase::Will) r.scenes.gotoScene("locus", {.time = 500});
   };
   r.log.lines.clear();
   r.scenes.gotoScene("mainOriginal");

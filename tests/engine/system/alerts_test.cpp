@@ -13,7 +13,7 @@ class AlertsTest : public svctest::RunFixture {
     // An app button under the middle of the screen, where the dialog will be.
     auto below = newRect(rt().stage.scenes(), 160, 240, 320, 480);
     below->addTouchListener([this](TouchEvent& e) {
-      appTouches.push_back(e.phase);
+      appTouches.push_back(engine::text(e.phase));
       return true;
     });
   }
@@ -50,9 +50,9 @@ TEST_F(AlertsTest, ATouchThatLeavesTheButtonBeforeItEndsAnswersNothing) {
   std::vector<std::string> answers;
   rt().alerts.show("Exit?", "Are you sure?", {"NO", "YES"}, recordInto(answers, "a"));
   auto b = rt().stage.find("alertButton1")->contentBounds();
-  touch("began", b.centerX(), b.centerY());
-  touch("moved", b.xMax + 40, b.yMax + 40);
-  touch("ended", b.xMax + 40, b.yMax + 40);
+  touch(engine::TouchPhase::Began, b.centerX(), b.centerY());
+  touch(engine::TouchPhase::Moved, b.xMax + 40, b.yMax + 40);
+  touch(engine::TouchPhase::Ended, b.xMax + 40, b.yMax + 40);
   EXPECT_TRUE(answers.empty());
   EXPECT_EQ(rt().alerts.openCount(), 1u);
   EXPECT_TRUE(appTouches.empty());

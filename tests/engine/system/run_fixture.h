@@ -67,10 +67,10 @@ class RunFixture : public ::testing::Test {
   void stop() { rt_.reset(); }
   engine::Runtime& rt() { return *rt_; }
 
-  void touch(const std::string& phase, double x, double y) { rt_->input.touch(1, phase, x, y); }
+  void touch(engine::TouchPhase phase, double x, double y) { rt_->input.touch(1, phase, x, y); }
   void tapAt(double x, double y) {
-    touch("began", x, y);
-    touch("ended", x, y);
+    touch(engine::TouchPhase::Began, x, y);
+    touch(engine::TouchPhase::Ended, x, y);
   }
   // Taps the centre of the topmost shown object with this name or text.
   bool tap(const std::string& nameOrText) {

@@ -17,12 +17,12 @@ class ImagePushButtonTest : public widgettest::WidgetFixture {
     WidgetFixture::SetUp();
     under = newRect(root(), 160, 240, 320, 480);
     under->addTouchListener([this](TouchEvent& e) {
-      below.push_back(e.phase);
+      below.push_back(engine::text(e.phase));
       return true;
     });
     button = ui::newImagePushButton(rt(), root(), "assets/images/home.png", "assets/images/homeOver.png", 100, 100,
                                     40, 40, [this](const TouchEvent& e) {
-                                      actions.push_back(e.phase);
+                                      actions.push_back(engine::text(e.phase));
                                       return answer;
                                     });
   }
@@ -36,21 +36,21 @@ class ImagePushButtonTest : public widgettest::WidgetFixture {
 
 TEST_F(ImagePushButtonTest, ActsOnceOnAnEndOrCancelInsideItsBoundsEdgesIncluded) {
   struct Case {
-    const char* phase;
+    engine::TouchPhase phase;
     double x, y;
     bool acts;
   };
-  for (Case c : {Case{"ended", 100, 100, true}, Case{"ended", 120, 80, true}, Case{"ended", 80, 120, true},
-                 Case{"cancelled", 110, 110, true}, Case{"ended", 120.5, 100, false},
-                 Case{"cancelled", 100, 79, false}, Case{"ended", 200, 300, false}}) {
-    SCOPED_TRACE(std::string(c.phase) + " at " + std::to_string(c.x) + "," + std::to_string(c.y));
+  for (Case c : {Case{engine::TouchPhase::Ended, 100, 100, true}, Case{engine::TouchPhase::Ended, 120, 80, true}, Case{engine::TouchPhase::Ended, 80, 120, true},
+                 Case{engine::TouchPhase::Cancelled, 110, 110, true}, Case{engine::TouchPhase::Ended, 120.5, 100, false},
+                 Case{engine::TouchPhase::Cancelled, 100, 79, false}, Case{engine::TouchPhase::Ended, 200, 300, false}}) {
+    SCOPED_TRACE(std::string(engine::text(c.phase)) + " at " + std::to_string(c.x) + "," + std::to_string(c.y));
     actions.clear();
-    touch("began", 100, 100);
-    touch("moved", c.x, c.y);
+    touch(engine::TouchPhase::Began, 100, 100);
+    touch(engine::TouchPhase::Moved, c.x, c.y);
     touch(c.phase, c.x, c.y);
     EXPECT_EQ(actions.size(), c.acts ? 1u : 0u);
     if (c.acts) {
-      EXPECT_EQ(actions[0], c.phase);
+      EXPECT_EQ(actions[0], engine::text(c.phase));
     }
     EXPECT_FALSE(pressedShown());
   }
@@ -59,34 +59,34 @@ TEST_F(ImagePushButtonTest, ActsOnceOnAnEndOrCancelInsideItsBoundsEdgesIncluded)
 
 TEST_F(ImagePushButtonTest, ShowsThePressedImageOnlyWhileTheTouchIsInside) {
   EXPECT_FALSE(pressedShown());
-  touch("began", 90, 90);
+  touch(engine::TouchPhase::Began, 90, 90);
   EXPECT_TRUE(pressedShown());
-  touch("moved", 150, 90);
+  touch(engine::TouchPhase::Moved, 150, 90);
   EXPECT_FALSE(pressedShown());
-  touch("moved", 119, 119);
+  touch(engine::TouchPhase::Moved, 119, 119);
   EXPECT_TRUE(pressedShown());
-  touch("ended", 119, 119);
+  touch(engine::TouchPhase::Ended, 119, 119);
   EXPECT_FALSE(pressedShown());
 
   // A touch that began elsewhere and slides over the button does not press it.
-  touch("began", 200, 200);
-  touch("moved", 100, 100);
+  touch(engine::TouchPhase::Began, 200, 200);
+  touch(engine::TouchPhase::Moved, 100, 100);
   EXPECT_FALSE(pressedShown());
-  touch("ended", 100, 100);
+  touch(engine::TouchPhase::Ended, 100, 100);
   EXPECT_TRUE(actions.size() == 1u);
   EXPECT_EQ(below, (std::vector<std::string>{"began", "moved", "ended"}));
 }
 
 TEST_F(ImagePushButtonTest, TheActionsResultIsTheButtonsAnswer) {
   answer = false;
-  touch("began", 100, 100);
+  touch(engine::TouchPhase::Began, 100, 100);
   TouchEvent e;
-  e.phase = "ended";
+  e.phase = engine::TouchPhase::Ended;
   e.x = e.y = e.xStart = e.yStart = 100;
   e.id = 1;
   EXPECT_FALSE(button->dispatchTouch(e));
   answer = true;
-  touch("began", 100, 100);
+  touch(engine::TouchPhase::Began, 100, 100);
   EXPECT_TRUE(button->dispatchTouch(e));
 }
 
@@ -96,8 +96,8 @@ TEST_F(ImagePushButtonTest, AnActionMayRemoveTheButton) {
     return true;
   });
   other->toFront();
-  touch("began", 200, 200);
-  touch("ended", 200, 200);
+  touch(engine::TouchPhase::Began, 200, 200);
+  touch(engine::TouchPhase::Ended, 200, 200);
   EXPECT_FALSE(button.valid());
 }
 
@@ -114,23 +114,23 @@ TEST_F(ColorPushButtonTest, RunsItsActionOnAReleaseInsideAndTakesThePressedColou
   o.fillColor = ui::hexColor("#DDDDDD");
   o.pressedColor = Color{1, 1, 1, 1};
   o.action = [&](const TouchEvent& e) {
-    EXPECT_EQ(e.phase, "ended");
+    EXPECT_EQ(e.phase, engine::TouchPhase::Ended);
     ++runs;
     return true;
   };
   auto b = ui::newColorPushButton(rt(), root(), o);
   EXPECT_EQ(b->labelText()->text(), "Rate and comment");
-  touch("began", 160, 240);
+  touch(engine::TouchPhase::Began, 160, 240);
   EXPECT_EQ(b->face()->fill.color, (Color{1, 1, 1, 1}));
-  touch("moved", 300, 240);  // off the button
+  touch(engine::TouchPhase::Moved, 300, 240);  // off the button
   EXPECT_EQ(b->face()->fill.color, o.fillColor);
-  touch("ended", 300, 240);
+  touch(engine::TouchPhase::Ended, 300, 240);
   EXPECT_EQ(runs, 0);
-  touch("began", 160, 240);
-  touch("cancelled", 160, 240);
+  touch(engine::TouchPhase::Began, 160, 240);
+  touch(engine::TouchPhase::Cancelled, 160, 240);
   EXPECT_EQ(runs, 0);
-  touch("began", 160, 240);
-  touch("ended", 260, 260);  // the button's corner: it spans 60..260 by 220..260
+  touch(engine::TouchPhase::Began, 160, 240);
+  touch(engine::TouchPhase::Ended, 260, 260);  // the button's corner: it spans 60..260 by 220..260
   EXPECT_EQ(runs, 1);
   EXPECT_EQ(b->face()->fill.color, o.fillColor);
 }

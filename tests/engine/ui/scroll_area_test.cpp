@@ -16,7 +16,7 @@ class ScrollAreaTest : public widgettest::WidgetFixture {
  protected:
   struct Seen {
     int tile;
-    std::string phase;
+    engine::TouchPhase phase;
     bool drag;
   };
 
@@ -43,7 +43,7 @@ class ScrollAreaTest : public widgettest::WidgetFixture {
 
   std::vector<std::string> phases() const {
     std::vector<std::string> out;
-    for (auto& s : seen) out.push_back(std::to_string(s.tile) + ":" + s.phase + (s.drag ? "+drag" : ""));
+    for (auto& s : seen) out.push_back(std::to_string(s.tile) + std::string(":") + engine::text(s.phase) + (s.drag ? "+drag" : ""));
     return out;
   }
 
@@ -63,35 +63,35 @@ TEST_F(ScrollAreaTest, DragFlagTurnsOnStrictlyBeyondTenUnitsAndStaysOn) {
                  Case{0, -11, true}, Case{-10.5, 0, true}}) {
     SCOPED_TRACE(std::to_string(c.dx) + "," + std::to_string(c.dy));
     seen.clear();
-    touch("began", 160, 100);
-    touch("moved", 160 + c.dx, 100 + c.dy);
-    touch("ended", 160, 100);  // back where it began
+    touch(engine::TouchPhase::Began, 160, 100);
+    touch(engine::TouchPhase::Moved, 160 + c.dx, 100 + c.dy);
+    touch(engine::TouchPhase::Ended, 160, 100);  // back where it began
     ASSERT_EQ(seen.size(), 3u);
     EXPECT_FALSE(seen[0].drag);
     EXPECT_EQ(seen[1].drag, c.drag);
     EXPECT_EQ(seen[2].drag, c.drag) << "the flag stays once set, even back at the start";
-    EXPECT_EQ(seen[2].phase, "ended");
+    EXPECT_EQ(seen[2].phase, engine::TouchPhase::Ended);
     area->scrollTo(0);
   }
 }
 
 TEST_F(ScrollAreaTest, RelaysEveryPhaseToTheChildrenUnderTheStartOnly) {
-  touch("began", 160, 100);
+  touch(engine::TouchPhase::Began, 160, 100);
   advance(16);
-  touch("moved", 165, 160);  // now over tile 2: still only tile 1 was noted
-  touch("cancelled", 165, 160);
+  touch(engine::TouchPhase::Moved, 165, 160);  // now over tile 2: still only tile 1 was noted
+  touch(engine::TouchPhase::Cancelled, 165, 160);
   EXPECT_EQ(phases(), (std::vector<std::string>{"1:began", "1:moved+drag", "1:cancelled+drag"}));
   advance(1000);  // the pull past the top springs back
 
   // After the end nothing stays noted: a touch in the gap between tiles 1 and 2 reaches no tile.
   seen.clear();
-  touch("began", 160, 152);
-  touch("ended", 160, 152);
+  touch(engine::TouchPhase::Began, 160, 152);
+  touch(engine::TouchPhase::Ended, 160, 152);
   EXPECT_TRUE(seen.empty());
 
   // Edges belong to the tile: tile 2's top edge is at y 154.
-  touch("began", 10, 154);
-  touch("ended", 10, 154);
+  touch(engine::TouchPhase::Began, 10, 154);
+  touch(engine::TouchPhase::Ended, 10, 154);
   EXPECT_EQ(phases(), (std::vector<std::string>{"2:began", "2:ended"}));
 }
 
@@ -100,16 +100,16 @@ TEST_F(ScrollAreaTest, ReceivesTouchesThroughItsChildrenAndAnswersThemAll) {
   auto under = newRect(root(), 160, 240, 320, 480);
   under->toBack();
   under->addTouchListener([&](TouchEvent& e) {
-    below.push_back(e.phase);
+    below.push_back(engine::text(e.phase));
     return true;
   });
-  touch("began", 160, 100);
-  touch("ended", 160, 100);
+  touch(engine::TouchPhase::Began, 160, 100);
+  touch(engine::TouchPhase::Ended, 160, 100);
   EXPECT_EQ(ownListener, (std::vector<int>{1}));  // the tile saw the start of the touch
   EXPECT_EQ(phases(), (std::vector<std::string>{"1:began", "1:ended"}));
   // Outside any tile, inside the area: handled by the area all the same.
-  touch("began", 5, 420);
-  touch("ended", 5, 420);
+  touch(engine::TouchPhase::Began, 5, 420);
+  touch(engine::TouchPhase::Ended, 5, 420);
   EXPECT_TRUE(below.empty());
 }
 
@@ -120,12 +120,12 @@ TEST_F(ScrollAreaTest, ScrollsVerticallyWithContentPositionToReadAndSet) {
   EXPECT_DOUBLE_EQ(area->getContentPosition(), -50);
   // The tiles moved with it: the relay uses where they are now.
   seen.clear();
-  touch("began", 160, 60);  // tile 2 now spans y 104..204 minus 50
-  touch("ended", 160, 60);
+  touch(engine::TouchPhase::Began, 160, 60);  // tile 2 now spans y 104..204 minus 50
+  touch(engine::TouchPhase::Ended, 160, 60);
   EXPECT_EQ(phases(), (std::vector<std::string>{"1:began", "1:ended"}));
   seen.clear();
-  touch("began", 160, 110);
-  touch("ended", 160, 110);
+  touch(engine::TouchPhase::Began, 160, 110);
+  touch(engine::TouchPhase::Ended, 160, 110);
   EXPECT_EQ(phases(), (std::vector<std::string>{"2:began", "2:ended"}));
 
   area->scrollTo(-30);
@@ -146,11 +146,11 @@ TEST_F(ScrollAreaTest, ContentOutsideTheAreaIsClippedFromTouches) {
   std::vector<std::string> got;
   auto low = newRect(area->content(), 160, 400, 300, 10);
   low->addTouchListener([&](TouchEvent& e) {
-    got.push_back(e.phase);
+    got.push_back(engine::text(e.phase));
     return true;
   });
-  touch("began", 160, 450);
-  touch("ended", 160, 450);
+  touch(engine::TouchPhase::Began, 160, 450);
+  touch(engine::TouchPhase::Ended, 160, 450);
   EXPECT_TRUE(got.empty());
 }
 

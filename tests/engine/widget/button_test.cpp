@@ -27,7 +27,7 @@ class ButtonTest : public widgettest::WidgetFixture {
     o.labelColor = StateColors{{0, 0, 0, 1}, {0, 0, 0, 0.5}};
     o.emboss = true;
     o.onEvent = [this](const ButtonEvent& e) {
-      events.push_back(e.phase);
+      events.push_back(engine::text(e.phase));
       EXPECT_EQ(e.id, "calc");
       return true;
     };
@@ -38,28 +38,28 @@ class ButtonTest : public widgettest::WidgetFixture {
 
 TEST_F(ButtonTest, ReportsEndedOnlyForAReleaseInside) {
   auto b = make();
-  touch("began", 160, 100);
-  touch("moved", 165, 105);
-  touch("ended", 220, 120);  // the right bottom corner: it spans 100..220 by 80..120
+  touch(engine::TouchPhase::Began, 160, 100);
+  touch(engine::TouchPhase::Moved, 165, 105);
+  touch(engine::TouchPhase::Ended, 220, 120);  // the right bottom corner: it spans 100..220 by 80..120
   EXPECT_EQ(events, (std::vector<std::string>{"began", "moved", "ended"}));
   events.clear();
-  touch("began", 160, 100);
-  touch("moved", 300, 100);
-  touch("ended", 300, 100);
+  touch(engine::TouchPhase::Began, 160, 100);
+  touch(engine::TouchPhase::Moved, 300, 100);
+  touch(engine::TouchPhase::Ended, 300, 100);
   EXPECT_EQ(events, (std::vector<std::string>{"began", "moved", "cancelled"}));
 }
 
 TEST_F(ButtonTest, TakesItsPressedColoursWhileTheTouchIsInside) {
   auto b = make();
   EXPECT_EQ(b->labelText()->text(), "CALCULATE");
-  touch("began", 160, 100);
+  touch(engine::TouchPhase::Began, 160, 100);
   EXPECT_TRUE(b->isPressed());
   EXPECT_EQ(b->face()->fill.color, (Color{1, 1, 1, 1}));
   EXPECT_EQ(b->labelText()->fill.color.a, 0.5);
-  touch("moved", 160, 200);
+  touch(engine::TouchPhase::Moved, 160, 200);
   EXPECT_FALSE(b->isPressed());
   EXPECT_EQ(b->face()->fill.color, (Color{0.8, 0.8, 0.8, 1}));
-  touch("ended", 160, 200);
+  touch(engine::TouchPhase::Ended, 160, 200);
   EXPECT_EQ(b->labelText()->fill.color.a, 1);
 }
 

@@ -80,9 +80,9 @@ TEST_F(SwitchTest, CheckboxFromASheetFlipsBetweenItsTwoFramesOnAPress) {
   tapAt(70, 70);  // the corner is still the box
   EXPECT_EQ(box->frame(), 1);
   // A press that slides off before it ends flips nothing.
-  touch("began", 50, 50);
-  touch("moved", 150, 50);
-  touch("ended", 150, 50);
+  touch(engine::TouchPhase::Began, 50, 50);
+  touch(engine::TouchPhase::Moved, 150, 50);
+  touch(engine::TouchPhase::Ended, 150, 50);
   EXPECT_EQ(box->frame(), 1);
   EXPECT_EQ(presses, (std::vector<std::string>{"pack1:on", "pack1:off"}));
 }

@@ -107,21 +107,21 @@ TEST_F(TableViewTest, ARowShowsPressedAfterTheTouchDelayAndADragCancelsIt) {
       if (c->name == "rowBackground") return c->fill.color;
     return Color{};
   };
-  touch("began", 160, 60);  // row 2
+  touch(engine::TouchPhase::Began, 160, 60);  // row 2
   advance(200);
   EXPECT_EQ(colour(2).a, 0.1);
   advance(150);
   EXPECT_EQ(colour(2), (Color{1, 0.5, 0, 0.2}));
-  touch("ended", 160, 60);
+  touch(engine::TouchPhase::Ended, 160, 60);
   EXPECT_EQ(touches, (std::vector<std::string>{"press:2", "release:2"}));
   advance(200);
   EXPECT_EQ(colour(2).a, 0.1);
 
   touches.clear();
-  touch("began", 160, 60);
+  touch(engine::TouchPhase::Began, 160, 60);
   advance(400);
-  touch("moved", 160, 40);  // 20 units: a scroll
-  touch("ended", 160, 40);
+  touch(engine::TouchPhase::Moved, 160, 40);  // 20 units: a scroll
+  touch(engine::TouchPhase::Ended, 160, 40);
   EXPECT_EQ(touches, (std::vector<std::string>{"press:2", "cancelled:2"}));
   EXPECT_EQ(colour(2).a, 0.1);
 }

@@ -33,21 +33,21 @@ class WidgetFixture : public ::testing::Test {
 
   engine::Runtime& rt() { return *rt_; }
   engine::Group& root() { return rt_->stage.root(); }
-  void touch(const std::string& phase, double x, double y, int id = 1) { rt_->input.touch(id, phase, x, y); }
+  void touch(engine::TouchPhase phase, double x, double y, int id = 1) { rt_->input.touch(id, phase, x, y); }
   void tapAt(double x, double y) {
-    touch("began", x, y);
-    touch("ended", x, y);
+    touch(engine::TouchPhase::Began, x, y);
+    touch(engine::TouchPhase::Ended, x, y);
   }
   // A drag from one point to another in `steps` moves, `ms` apart, released `holdMs` after the last
   // move (a finger that rests before it lifts throws nothing).
   void drag(double x0, double y0, double x1, double y1, int steps = 5, double ms = 16, double holdMs = 0) {
-    touch("began", x0, y0);
+    touch(engine::TouchPhase::Began, x0, y0);
     for (int i = 1; i <= steps; ++i) {
       rt_->advance(ms);
-      touch("moved", x0 + (x1 - x0) * i / steps, y0 + (y1 - y0) * i / steps);
+      touch(engine::TouchPhase::Moved, x0 + (x1 - x0) * i / steps, y0 + (y1 - y0) * i / steps);
     }
     if (holdMs > 0) rt_->advance(holdMs);
-    touch("ended", x1, y1);
+    touch(engine::TouchPhase::Ended, x1, y1);
   }
   void advance(double ms) { rt_->advance(ms); }
 
