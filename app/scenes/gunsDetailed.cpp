@@ -130,7 +130,7 @@ void GunsDetailed::readWeapons(int classNumber) {
   const std::string file = classFile(classNumber);
   auto table = loadsave::loadTableFromR(ctx_, file);
   if (!table || !table->is_array()) {
-    ctx_.rt.console.print(file + ": not a list of weapons; no weapon shown");
+    ctx_.rt.console.print(file + ": holds no list of weapons; the screen shows none");
     return;
   }
   for (const json& object : *table) weapons_.push_back(readWeapon(object));
