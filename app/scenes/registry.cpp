@@ -2,7 +2,10 @@
 
 #include "app/context.h"
 #include "app/scenes/diamond.h"
+#include "app/scenes/emotes.h"
 #include "app/scenes/launcher.h"
+#include "app/scenes/map.h"
+#include "app/scenes/opt.h"
 #include "engine/runtime.h"
 
 namespace app::scenes {
@@ -11,6 +14,9 @@ void registerScreens(AppContext& ctx) {
   AppContext* c = &ctx;
   ctx.rt.scenes.registerScene("scenes.launcher", [c] { return std::make_unique<Launcher>(*c); });
   ctx.rt.scenes.registerScene("scenes.diamond", [c] { return std::make_unique<Diamond>(*c); });
+  ctx.rt.scenes.registerScene("scenes.emotes", [c] { return std::make_unique<Emotes>(*c); });
+  ctx.rt.scenes.registerScene("scenes.map", [c] { return std::make_unique<Map>(*c); });
+  ctx.rt.scenes.registerScene("scenes.opt", [c] { return std::make_unique<Opt>(*c); });
 }
 
 }  // namespace app::scenes
