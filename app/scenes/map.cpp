@@ -26,9 +26,9 @@ const lang::ByLanguage<std::array<const char*, Map::kPlaces>> Map::kPlaceNames{
     {"Ironfang Quarry", "Saltmarsh Docks", "Lantern Ridge", "Hollow Pines Camp", "Red Crane Yard",
      "Whisperfall Dam", "Crowsrest Village"},
     {"Cantera Colmillo de Hierro", "Muelles de Salmarisma", "Cresta del Farol", "Campamento Pinos Huecos",
-     "Patio de la Grúa Roja", "Presa de Susurrocaída", "Aldea Reposo del Cuervo"},
-    {"Pedreira Presa de Ferro", "Docas de Salmarisma", "Cume da Lanterna", "Acampamento Pinheiros Ocos",
-     "Pátio do Guindaste Vermelho", "Barragem de Sussurrocai", "Aldeia Repouso do Corvo"},
+     "Patio de la Grúa Roja", "Presa del Susurro", "Aldea Reposo del Cuervo"},
+    {"Pedreira Presa de Ferro", "Docas de Salmarisma", "Cume da Lanterna", "Campo dos Pinheiros Ocos",
+     "Pátio do Guindaste Vermelho", "Barragem do Sussurro", "Aldeia Repouso do Corvo"},
 };
 
 void Map::fitTitle(engine::Text& title, double limit, double visibleHeight) {

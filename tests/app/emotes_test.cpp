@@ -152,35 +152,69 @@ TEST_F(EmotesTest, ADragOnTheListScrollsAndTicksNothing) {
 }
 
 TEST_F(EmotesTest, RowsAreAllOfOneHeightMeasuredFromDescriptionEleven) {
-  open();
+  // Description 20 far longer than number 11: its row is no taller than the others.
+  json file = json::parse(R"([{}, {}, {}])");
+  for (int b = 0; b < 3; ++b)
+    for (int i = 1; i <= 54; ++i) {
+      file[b]["b" + std::to_string(i)] = "Title " + std::to_string(i);
+      std::string words = "Words of description " + std::to_string(i) + " for the row.";
+      if (i == 11) words += " It takes a second line and a third one on any phone, then ends.";
+      if (i == 20)
+        for (int k = 0; k < 6; ++k) words += " A sentence more that makes this one the longest of them all.";
+      file[b]["l" + std::to_string(i)] = words;
+    }
+  open("en", resourcesWith({{"emotesGeneral.json", file.dump()}}));
   const double W = rt().metrics().actualContentWidth;
   // Description 11 laid out as the rows lay out theirs gives H; every row is H + 50.
   auto probe = engine::newGroup(rt().stage.root());
   auto sample = app::layout::justified(rt(), *probe, {app::layout::style::body18, W - 70}, screen().description(11));
   const double H = app::layout::blockHeight(*sample);
+  probe->removeSelf();
   ASSERT_GT(H, 0);
   EXPECT_DOUBLE_EQ(screen().rowHeight(), H + 50);
-  bool longerSeen = false;
-  for (int i = 1; i <= Emotes::kEmotes; ++i) {
+  for (int i : {1, 11, 20, 54}) {
     list().scrollToIndex(i);
     advance(16);
     auto row = list().getRowAtIndex(i);
     ASSERT_TRUE(row.valid());
     EXPECT_DOUBLE_EQ(row->rowHeight, H + 50) << "row " << i;
-    auto text = rt().stage.find("emoteText" + std::to_string(i));
-    ASSERT_TRUE(text.valid());
-    const double blockH = app::layout::blockHeight(*dynamic_cast<engine::Group*>(text.get()));
-    longerSeen = longerSeen || blockH > H;
-    // The title and the description lie within the row, whatever its own description.
-    const auto rowBox = row->contentBounds();
-    const auto titleBox = rt().stage.find("emoteTitle" + std::to_string(i))->contentBounds();
-    EXPECT_GE(titleBox.yMin, rowBox.yMin - 1e-6) << "row " << i;
-    if (blockH <= H) {
-      EXPECT_LE(text->contentBounds().yMax, rowBox.yMax + 1e-6) << "row " << i;
-    }
   }
-  EXPECT_TRUE(longerSeen) << "the content holds descriptions longer than number 11";
-  probe->removeSelf();
+  list().scrollToIndex(20);
+  advance(16);
+  auto text = rt().stage.find("emoteText20");
+  ASSERT_TRUE(text.valid());
+  EXPECT_GT(app::layout::blockHeight(*dynamic_cast<engine::Group*>(text.get())), 2 * H);
+}
+
+// The shipped texts: every title on one line beside its tick box and every description within its
+// row (no text runs into the next row), on every device profile and in every language; several
+// descriptions are longer than number 11, so the fixed height shows.
+TEST_F(EmotesTest, ShippedTextsFitTheirRowsOnEveryDevice) {
+  for (const char* device : {"phone", "phone-tall", "phone-small", "sim-mac", "sim-win"})
+    for (const char* language : {"en", "es", "pt"}) {
+      SCOPED_TRACE(std::string(device) + " " + language);
+      bare({.device = device});
+      writeDocument("settings.json", json::array({language}).dump());
+      rt().scenes.registerScene("scenes.emotes", [this] { return std::make_unique<Emotes>(ctx()); });
+      rt().scenes.gotoScene("scenes.emotes");
+      ASSERT_EQ(currentScene(), "scenes.emotes");
+      const double W = rt().metrics().actualContentWidth;
+      int longer = 0;
+      for (int i = 1; i <= Emotes::kEmotes; ++i) {
+        list().scrollToIndex(i);
+        auto row = list().getRowAtIndex(i);
+        ASSERT_TRUE(row.valid());
+        const auto rowBox = row->contentBounds();
+        auto title = rt().stage.find("emoteTitle" + std::to_string(i));
+        auto text = rt().stage.find("emoteText" + std::to_string(i));
+        ASSERT_TRUE(title.valid() && text.valid());
+        EXPECT_FALSE(screen().title(i).empty() || screen().description(i).empty()) << "row " << i;
+        EXPECT_LE(title->contentBounds().xMax, rowBox.xMin + W - 8) << "title " << i << ": " << screen().title(i);
+        EXPECT_LE(text->contentBounds().yMax, rowBox.yMax + 1e-6) << "description " << i << " runs into row " << i + 1;
+        longer += screen().description(i).size() > screen().description(11).size();
+      }
+      EXPECT_GE(longer, 3);
+    }
 }
 
 TEST_F(EmotesTest, GoAsksForAnInterstitialWhenTheDrawGivesTwo) {
