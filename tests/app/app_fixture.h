@@ -31,11 +31,12 @@ struct LaunchOptions {
   std::string language = "en";   // the device's locale language code
   engine::AdsBehaviour ads;      // the stand-in ad network: init "ok", "fail" or "never"
   std::uint64_t seed = 1;
-  std::string resources;         // the resources folder; empty: the one the build assembled
   // Changes the chosen profile before the run starts (e.g. another platform name).
   std::function<void(engine::DeviceProfile&)> adjustDevice;
   // Runs on the new Runtime before the app starts (e.g. to store a preference or a file).
   std::function<void(engine::Runtime&)> beforeStart;
+  // A resources folder of the test's own; empty: the built one.
+  std::string resources;
 };
 
 class AppFixture : public ::testing::Test {

@@ -95,9 +95,78 @@ INSTANTIATE_TEST_SUITE_P(Tour, TourTest,
                            return name;
                          });
 
+// The weapon catalogue: the list, then each class's detail screen at the top and scrolled to its
+// end, on every phone profile and the desktop simulator.
+class WeaponTour : public TourTest {
+ protected:
+  // Brings tile n of the list into view and taps it.
+  void tapListTile(int n) {
+    for (int tries = 0; tries < 4; ++tries) {
+      auto tile = rt().stage.find("tile" + std::to_string(n));
+      ASSERT_TRUE(tile);
+      auto seen = rt().stage.visibleBounds(*tile);
+      if (seen && seen->height() > 0.8 * tile->contentBounds().height()) {
+        tap(seen->centerX(), seen->centerY());
+        return;
+      }
+      drag(160, 350, 160, 200, 10, 40);  // the list upwards, without a fling
+      advance(1500);
+    }
+    FAIL() << "tile " << n << " never came into view";
+  }
+  void flick(double from, double to) {
+    for (int i = 0; i < 8; ++i) {
+      drag(160, from, 160, to, 4, 20);
+      advance(100);
+    }
+    advance(3000);
+  }
+};
+
+TEST_P(WeaponTour, WeaponCatalogue) {
+  auto [device, language] = GetParam();
+  launch({.device = device, .language = language, .seed = 3});
+  advance(700);
+  ASSERT_TRUE(tap("YES, I AGREE"));
+  advance(4200);
+  ASSERT_EQ(currentScene(), "scenes.launcher");
+  drag(160, 350, 160, 150, 10, 40);
+  advance(1500);
+  ASSERT_TRUE(tap("tile3"));
+  advance(300);
+  ASSERT_EQ(currentScene(), "scenes.guns");
+  snap("20-guns-list");
+  for (int n = 1; n <= 9; ++n) {
+    SCOPED_TRACE(n);
+    tapListTile(n);
+    advance(300);
+    ASSERT_EQ(currentScene(), "scenes.gunsDetailed" + std::to_string(n));
+    advance(1000);  // the bars have reached their values
+    snap("2" + std::to_string(n) + "-guns" + std::to_string(n) + "-top");
+    flick(420, 80);
+    snap("2" + std::to_string(n) + "-guns" + std::to_string(n) + "-end");
+    flick(80, 420);
+    ASSERT_TRUE(tap("back"));
+    advance(100);
+    closeAdvert("2" + std::to_string(n) + "-guns" + std::to_string(n) + "-interstitial");
+    ASSERT_EQ(currentScene(), "scenes.guns");
+  }
+  snap("30-guns-list-again");
+}
+
+INSTANTIATE_TEST_SUITE_P(Tour, WeaponTour,
+                         ::testing::Combine(::testing::Values("phone", "phone-tall", "phone-small", "sim-mac"),
+                                            ::testing::Values("en", "es", "pt")),
+                         [](const auto& p) {
+                           auto name = std::get<0>(p.param) + "_" + std::get<1>(p.param);
+                           for (char& c : name)
+                             if (c == '-') c = '_';
+                           return name;
+                         });
+
 // The emote checklist (at the top of its list, in the middle and at its end, and its count message),
 // the options screen and the loot guide, on every device profile:
-// <build>/out/tour/<device>/<language>/2N-screen.png.
+// <build>/out/tour/<device>/<language>/4N-screen.png.
 class TourChecklistTest : public TourTest {};
 
 TEST_P(TourChecklistTest, ChecklistOptionsAndLootGuide) {
@@ -114,41 +183,41 @@ TEST_P(TourChecklistTest, ChecklistOptionsAndLootGuide) {
   ASSERT_EQ(currentScene(), "scenes.emotes");
   auto* emotes = dynamic_cast<app::scenes::Emotes*>(rt().scenes.find("scenes.emotes"));
   ASSERT_TRUE(tap("tick1"));
-  snap("20-emotes-top");
+  snap("40-emotes-top");
   auto& list = *emotes->list().get();
   list.scrollToIndex(27);
   advance(50);
   ASSERT_TRUE(tap("tick27"));
-  snap("21-emotes-middle");
+  snap("41-emotes-middle");
   list.scrollToIndex(app::scenes::Emotes::kEmotes);
   advance(50);
   ASSERT_TRUE(tap("tick54"));
-  snap("22-emotes-end");
+  snap("42-emotes-end");
   // The count message over the list: a draw that asks for no advert.
   std::uint64_t seed = 1;
   while (engine::Random(seed).between(1, 2) != 1) ++seed;
   rt().random.seed(seed);
   ASSERT_TRUE(tap("go"));
   advance(100);
-  snap("23-emotes-go");
+  snap("43-emotes-go");
   answerAlert(1);
   advance(100);
 
   ASSERT_TRUE(tap("home"));
   advance(100);
-  closeAdvert("24-home-interstitial");
+  closeAdvert("44-home-interstitial");
   ASSERT_TRUE(tap("options"));
   ASSERT_EQ(currentScene(), "scenes.opt");
   advance(100);
-  snap("24-options");
+  snap("44-options");
 
   ASSERT_TRUE(tap("home"));
   advance(100);
-  closeAdvert("25-home-interstitial");
+  closeAdvert("45-home-interstitial");
   rt().scenes.gotoScene("scenes.map");
   ASSERT_EQ(currentScene(), "scenes.map");
   advance(100);
-  snap("25-loot-guide");
+  snap("45-loot-guide");
 }
 
 INSTANTIATE_TEST_SUITE_P(Tour, TourChecklistTest,
