@@ -18,7 +18,7 @@ constexpr double kMargin = 10;
 constexpr double kGap = 10;
 constexpr double kBodySize = 12;
 constexpr double kButtonHeight = 40;
-constexpr const char* kTitleFont = "Oswald-SemiBold.ttf";  // a bold face
+constexpr const char* kTitleFont = engine::kSystemFontBold;
 constexpr const char* kBodyFont = "";
 
 constexpr Color kBand{0x20 / 255.0, 0x95 / 255.0, 0xF2 / 255.0, 1};  // line blue

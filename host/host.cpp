@@ -49,6 +49,7 @@ std::string usage(const std::string& programName) {
     << "  --seed N             seed of the run's random numbers (default: 1)\n"
     << "  --ads-init ok|fail|never   how the stand-in ad network answers its start (default: ok)\n"
     << "  --ads-loaded yes|no  whether the stand-in ad network has adverts to show (default: yes)\n"
+    << "  --resources DIR      the resources folder (default: beside the program, or where it is installed)\n"
     << "  --open-links         open web addresses in the desktop's browser (window only)\n"
     << "  --headless           no window: run on the virtual clock\n"
     << "  --script FILE        run a script headless (FILE - reads standard input); see README.md\n"
@@ -100,6 +101,13 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, const 
     } else if (a == "--documents") {
       if (!value(v)) return std::nullopt;
       documents = v;
+    } else if (a == "--resources") {
+      if (!value(v)) return std::nullopt;
+      if (v.empty()) {
+        error = "--resources needs a folder";
+        return std::nullopt;
+      }
+      o.resources = v;
     } else if (a == "--data") {
       if (!value(v)) return std::nullopt;
       data = v;
@@ -149,6 +157,16 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, const 
   // A headless run has nobody at the desktop: addresses are recorded, never opened.
   if (o.headless) o.config.openLinks = false;
   return o;
+}
+
+std::optional<std::string> findResources(const std::string& program) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path dir = fs::path(program).parent_path();
+  for (const fs::path& candidate : {dir / "resources", dir / MORAVIQUE_INSTALLED_RESOURCES}) {
+    if (fs::is_directory(candidate, ec)) return candidate.lexically_normal().string();
+  }
+  return std::nullopt;
 }
 
 bool emptyFolder(const std::string& dir, std::string& error) {
@@ -213,7 +231,7 @@ int runHeadless(const Options& options, const AppEntry& entry) {
   return status;
 }
 
-int runMain(int argc, char** argv, AppEntry entry, const std::string& programName) {
+int runMain(int argc, char** argv, AppEntry entry, const std::string& programName, const std::string& resources) {
   std::vector<std::string> args(argv + 1, argv + argc);
   std::string error;
   auto options = parseOptions(args, programName, error);
@@ -224,6 +242,27 @@ int runMain(int argc, char** argv, AppEntry entry, const std::string& programNam
   if (options->help) {
     std::cout << usage(programName);
     return 0;
+  }
+  // The resources travel with the program: a moved build tree or an installed copy finds its own.
+  if (!options->resources.empty()) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(options->resources, ec)) {
+      std::cerr << programName << ": --resources " << options->resources << " is not a folder" << std::endl;
+      return 2;
+    }
+    options->config.resourcesDir = options->resources;
+  } else if (!resources.empty()) {
+    options->config.resourcesDir = resources;
+  } else {
+    std::error_code ec;
+    auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    auto found = findResources(ec ? std::string(argv[0]) : self.string());
+    if (!found) {
+      std::cerr << programName << ": no resources folder beside the program nor where it is installed; "
+                << "name one with --resources DIR" << std::endl;
+      return 1;
+    }
+    options->config.resourcesDir = *found;
   }
   for (const std::string* dir : {&options->config.documentsDir, &options->config.dataDir}) {
     std::error_code ec;

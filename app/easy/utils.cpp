@@ -475,7 +475,7 @@ void Utils::generateButtonPresets() const {
                 {"unselLabelColor", {1, 1, 1}},
                 {"width", size.width},
                 {"height", size.height},
-                {"font", "native.systemFontBold"},
+                {"font", engine::kSystemFontBold},
                 {"fontSize", 32},
                 {"labelOffset", {0, 0}}};
     const std::string id = cIdentifier(e.name);

@@ -79,6 +79,10 @@ class Stage {
 };
 
 // Makers in the style the app was written against. Each puts the new object into `parent`.
+// The platform's own faces, asked for by these names rather than by a file of the resources.
+inline constexpr const char* kSystemFont = "";
+inline constexpr const char* kSystemFontBold = "native.systemFontBold";
+
 struct TextOptions {
   std::string text;
   double x = 0, y = 0;

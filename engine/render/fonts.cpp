@@ -11,12 +11,15 @@
 #include <vector>
 
 #include "engine/display/object.h"
+#include "engine/display/stage.h"
 #include "engine/system/console.h"
 
 namespace engine {
 
 namespace {
+// The system font and its bold face (Debian's fonts-dejavu-core).
 constexpr const char* kDefaultFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr const char* kDefaultBoldFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 constexpr std::size_t kMaxLayouts = 4096;
 
 bool isFontFile(const std::filesystem::path& p) {
@@ -53,6 +56,12 @@ FontSet::FontSet(const std::string& resourcesDir, Console& console) : resourcesD
   defaultFont_ = addFile(kDefaultFontFile);
   if (!defaultFont_ && !byFile_.empty()) defaultFont_ = pango_font_description_copy(byFile_.begin()->second);
   if (!defaultFont_) defaultFont_ = pango_font_description_from_string("Sans");
+  boldFont_ = addFile(kDefaultBoldFontFile);
+  if (!boldFont_) {
+    console_.print(std::string("WARNING: the bold system font ") + kDefaultBoldFontFile +
+                   " is missing (Debian package fonts-dejavu-core): bold texts use the system font");
+    boldFont_ = pango_font_description_copy(defaultFont_);
+  }
 
   FcConfigBuildFonts(config_);
   fontMap_ = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
@@ -79,6 +88,7 @@ FontSet::~FontSet() {
   }
   for (auto& [file, d] : byFile_) pango_font_description_free(d);
   if (defaultFont_) pango_font_description_free(defaultFont_);
+  if (boldFont_) pango_font_description_free(boldFont_);
   if (config_) FcConfigDestroy(config_);
 }
 
@@ -97,6 +107,7 @@ PangoFontDescription* FontSet::addFile(const std::string& path) {
 
 const PangoFontDescription* FontSet::describe(const std::string& fontFile) {
   if (fontFile.empty()) return defaultFont_;
+  if (fontFile == kSystemFontBold) return boldFont_;
   auto it = byFile_.find(fontFile);
   if (it != byFile_.end()) return it->second;
   if (reportedMissing_.insert(fontFile).second)

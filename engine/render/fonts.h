@@ -41,6 +41,7 @@ class FontSet {
   PangoFontMap* fontMap_ = nullptr;
   PangoContext* context_ = nullptr;
   PangoFontDescription* defaultFont_ = nullptr;
+  PangoFontDescription* boldFont_ = nullptr;
   std::map<std::string, PangoFontDescription*> byFile_;  // file name -> description read from it
   std::set<std::string> reportedMissing_;
 

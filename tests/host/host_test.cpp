@@ -93,6 +93,24 @@ TEST_F(Host, OpenLinksIsForTheWindowOnly) {
   }
 }
 
+// A build tree keeps "resources" beside the program; an installed copy keeps them in its data folder.
+TEST_F(Host, TheResourcesAreFoundBesideTheProgramOrWhereItIsInstalled) {
+  namespace fs = std::filesystem;
+  fs::create_directories(dir / "tree/resources");
+  EXPECT_EQ(host::findResources((dir / "tree/moravique").string()), (dir / "tree/resources").string());
+  fs::create_directories(dir / "prefix/bin");
+  fs::create_directories(dir / "prefix/share/moravique/resources");
+  EXPECT_EQ(host::findResources((dir / "prefix/bin/moravique").string()),
+            (dir / "prefix/share/moravique/resources").string());
+  EXPECT_EQ(host::findResources((dir / "nowhere/moravique").string()), std::nullopt);
+
+  std::string error;
+  auto o = parse({"--resources", "/x/res"}, error);
+  ASSERT_TRUE(o) << error;
+  EXPECT_EQ(o->resources, "/x/res");
+  EXPECT_FALSE(parse({"--resources"}, error));
+}
+
 TEST_F(Host, FoldersDefaultToTheUsersDataFolder) {
   const char* old = std::getenv("XDG_DATA_HOME");
   std::string saved = old ? old : "";
@@ -124,7 +142,8 @@ TEST_F(Host, HeadlessRunExitsWithTheScriptsStatus) {
   auto run = [&](const std::string& scriptText, std::vector<std::string> extra = {}) {
     std::ofstream(dir / "run.script") << scriptText;
     std::vector<std::string> args = {"moravique", "--headless", "--script", (dir / "run.script").string(),
-                                     "--documents", (dir / "documents").string(), "--data", (dir / "data").string()};
+                                     "--documents", (dir / "documents").string(), "--data", (dir / "data").string(),
+                                     "--resources", MORAVIQUE_RESOURCES_DIR};
     args.insert(args.end(), extra.begin(), extra.end());
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
@@ -162,7 +181,8 @@ TEST_F(Host, EveryConsoleLineFromTheFirstReachesStandardOutput) {
   std::ofstream(dir / "data/preferences.json") << "[1, 2]";
   std::ofstream(dir / "run.script") << "wait 1\n";
   std::vector<std::string> args = {"moravique", "--headless", "--script", (dir / "run.script").string(),
-                                   "--documents", (dir / "documents").string(), "--data", (dir / "data").string()};
+                                   "--documents", (dir / "documents").string(), "--data", (dir / "data").string(),
+                                     "--resources", MORAVIQUE_RESOURCES_DIR};
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   host::AppEntry entry = [](Runtime& r) {

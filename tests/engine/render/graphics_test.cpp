@@ -135,6 +135,17 @@ TEST(Render, FontsComeFromTheirFilesAndAMissingOneFallsBackOnce) {
   EXPECT_EQ(s.linesWith("Other-Missing.ttf"), 1u);
 }
 
+// The bold system font is a face of its own (wider strokes, wider text), found without a warning.
+TEST(Render, TheBoldSystemFontIsTheSystemFontsBoldFace) {
+  Scene s(kResources, device(640, 960));
+  const std::string text = "(DOUBLE-TAP TO CLOSE)";
+  Size regular = s.graphics->measureText(text, {kSystemFont, 28});
+  Size bold = s.graphics->measureText(text, {kSystemFontBold, 28});
+  EXPECT_GT(bold.width, regular.width * 1.05);
+  EXPECT_NEAR(bold.height, regular.height, regular.height * 0.1);
+  EXPECT_TRUE(s.console.lines().empty()) << s.console.lines().front();
+}
+
 TEST(Render, MissingOrBrokenImageDrawsAPlaceholderOfTheAskedSize) {
   TempDir dir;
   std::ofstream(dir / "broken.png", std::ios::binary) << "\x89PNG\r\n\x1a\n truncated";
