@@ -194,10 +194,18 @@ bool emptyFolder(const std::string& dir, std::string& error) {
 
 void drawWhenChanged(engine::Runtime& rt, std::function<void()> drawn) {
   engine::Runtime* r = &rt;
-  rt.loop.onFrame = [r, drawn = std::move(drawn)](const engine::FrameEvent&) {
+  auto lastDraw = std::make_shared<double>(-1e300);
+  auto draw = [r, lastDraw, drawn = std::move(drawn)] {
     if (!r->stage.takeChanged()) return;
     r->graphics->draw(r->stage);
+    *lastDraw = r->loop.now();
     if (drawn) drawn();
+  };
+  rt.loop.onFrame = [draw](const engine::FrameEvent&) { draw(); };
+  // What a timer changed (a scene built when its timer fired) is drawn at once rather than at the
+  // next frame, unless a frame was drawn less than a frame ago: never more often than the frame rate.
+  rt.loop.afterTimers = [r, lastDraw, draw] {
+    if (r->loop.now() - *lastDraw >= r->loop.frameMs() - 1e-9) draw();
   };
 }
 
@@ -231,7 +239,8 @@ int runHeadless(const Options& options, const AppEntry& entry) {
   return status;
 }
 
-int runMain(int argc, char** argv, AppEntry entry, const std::string& programName, const std::string& resources) {
+int runMain(int argc, char** argv, AppEntry entry, const std::string& programName, const std::string& resources,
+            const engine::ContentConfig& content) {
   std::vector<std::string> args(argv + 1, argv + argc);
   std::string error;
   auto options = parseOptions(args, programName, error);
@@ -276,6 +285,7 @@ int runMain(int argc, char** argv, AppEntry entry, const std::string& programNam
       return 1;
     }
   }
+  options->config.content = content;
   // Attached before the runtime is built, so the lines printed while it starts are echoed too.
   options->config.echo = [](const std::string& line) { std::cout << line << std::endl; };
   if (options->headless) return runHeadless(*options, entry);

@@ -17,7 +17,9 @@ using AppEntry = std::function<std::shared_ptr<void>(engine::Runtime&)>;
 // 0 done, 1 a failed script or no display, 2 flags not understood.
 // `resources`: the resources folder when --resources names none; empty: the one beside the program,
 // or where it is installed (see findResources).
-int runMain(int argc, char** argv, AppEntry entry, const std::string& programName, const std::string& resources = "");
+// `content`: the app's build configuration, applied by the engine at start.
+int runMain(int argc, char** argv, AppEntry entry, const std::string& programName, const std::string& resources = "",
+            const engine::ContentConfig& content = {});
 
 struct Options {
   engine::RuntimeConfig config;

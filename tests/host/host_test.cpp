@@ -48,6 +48,22 @@ TEST_F(Host, AnIdleRunDrawsNoFrameAndAChangeDrawsOne) {
   EXPECT_EQ(r.graphics->framesDrawn(), afterMove);
 }
 
+// A timer that changes the stage (as a scene change does) is drawn when it fires, not a frame later;
+// a second change soon after waits for the next frame.
+TEST_F(Host, WhatATimerChangesIsDrawnAtOnce) {
+  Runtime& r = start();
+  std::vector<double> drawnAt;
+  host::drawWhenChanged(r, [&] { drawnAt.push_back(r.loop.now()); });
+  r.advance(100);
+  ASSERT_EQ(drawnAt.size(), 1u);
+  r.loop.performWithDelay(210, [&] { newRect(r.stage.root(), 160, 240, 50, 50); });  // between two frames
+  r.loop.performWithDelay(215, [&] { newRect(r.stage.root(), 100, 100, 10, 10); });
+  r.advance(300);
+  ASSERT_EQ(drawnAt.size(), 3u);
+  EXPECT_DOUBLE_EQ(drawnAt[1], 310);
+  EXPECT_NEAR(drawnAt[2], 19 * Loop::kFrameMs, 1e-6);  // the next frame after 315
+}
+
 TEST_F(Host, FlagsMakeTheRunsConfiguration) {
   std::string error;
   auto o = parse({"--device", "sim-mac", "--locale", "pt", "--seed", "42", "--documents", "/x/docs", "--data",
@@ -191,8 +207,8 @@ TEST_F(Host, EveryConsoleLineFromTheFirstReachesStandardOutput) {
   };
   testing::internal::CaptureStdout();
   EXPECT_EQ(host::runMain(static_cast<int>(argv.size()), argv.data(), entry, "moravique"), 0);
-  std::string out = testing::internal::GetCapturedStdout();
-  auto store = out.find("Preference store " + (dir / "data/preferences.json").string() + " is unreadable");
-  EXPECT_NE(store, std::string::npos) << out;
-  EXPECT_LT(store, out.find("the app's first line")) << out;
+  std::string printed = testing::internal::GetCapturedStdout();
+  auto store = printed.find("Preference store " + (dir / "data/preferences.json").string() + " is unreadable");
+  EXPECT_NE(store, std::string::npos) << printed;
+  EXPECT_LT(store, printed.find("the app's first line")) << printed;
 }
