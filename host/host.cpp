@@ -196,8 +196,8 @@ void drawWhenChanged(engine::Runtime& rt, std::function<void()> drawn) {
   engine::Runtime* r = &rt;
   auto lastDraw = std::make_shared<double>(-1e300);
   auto draw = [r, lastDraw, drawn = std::move(drawn)] {
-    if (!r->stage.takeChanged()) return;
-    r->graphics->draw(r->stage);
+    r->graphics->draw(r->stage);  // only what changed; nothing when nothing did
+    if (r->graphics->drawnBoxes().empty()) return;
     *lastDraw = r->loop.now();
     if (drawn) drawn();
   };

@@ -166,7 +166,7 @@ json Persist::loadTable(const std::string& name, Folder folder) {
     keepAside(*path, name, "not a table");
     return newTable();
   }
-  if (!loaded->contains(kDefaults)) {
+  if (!present(*loaded, kDefaults)) {
     (*loaded)[kDefaults] = json::object();
   } else if (!(*loaded)[kDefaults].is_object()) {
     keepAside(*path, name, "its defaults are not a table");

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "app/context.h"
-#include "app/justify.h"
+#include "app/layout.h"
 #include "app/loadsave.h"
 #include "build_settings.h"
 #include "engine/runtime.h"
@@ -33,7 +33,8 @@ constexpr lang::Text kPrompt{"Please rate and comment this app, It will help us 
                              "Por favor califique y comente esta aplicación, nos ayudará a mejorar.",
                              "Por favor, classifique e comente esta aplicação, ele nos ajudará a melhorar."};
 
-const Color kBlack{0, 0, 0, 1};
+namespace palette = layout::palette;
+constexpr Color kHalfBlack{0, 0, 0, 0.5};  // the calculate button's label while pressed
 
 // Layout of the scroll area's content, in content units.
 constexpr double kWheelTop = 10;
@@ -86,8 +87,7 @@ void Diamond::content(const FrameContent& c) {
   wo.id = "currencyWheel";
   wo.labels = labels_;
   wo.startIndex = 1;
-  wo.font = "subtitles.ttf";
-  wo.fontSize = 16;
+  layout::setFont(wo, layout::style::body16);
   wo.align = "left";
   wo.width = W - 2 * kSide;
   wo.x = cx;
@@ -106,32 +106,29 @@ void Diamond::content(const FrameContent& c) {
   engine::widget::ButtonOptions bo;
   bo.id = "calculate";
   bo.label = lang::pick(kCalculate, c.language);
-  bo.font = "Oswald-SemiBold.ttf";
-  bo.fontSize = 18;
+  layout::setFont(bo, layout::style::heading18);
   bo.shape = "roundedRect";
   bo.cornerRadius = 8;
   bo.width = kCalcWidth;
   bo.height = kCalcHeight;
   bo.x = cx + W / 2 - kSide - 8 - kCalcWidth / 2;
   bo.y = wheelMid;
-  bo.fillColor = engine::widget::StateColors{engine::ui::hexColor("#FFC100"), Color{1, 1, 1, 1}};
-  bo.labelColor = engine::widget::StateColors{kBlack, Color{0, 0, 0, 0.5}};
+  bo.fillColor = engine::widget::StateColors{palette::headerGold, palette::white};
+  bo.labelColor = engine::widget::StateColors{palette::black, kHalfBlack};
   bo.emboss = true;
   bo.onEvent = [this](const engine::widget::ButtonEvent& e) {
     if (e.phase == engine::TouchPhase::Ended) calculate();
     return true;
   };
-  auto calc = engine::widget::newButton(rt, c.group, bo);
-  (void)calc;
+  engine::widget::newButton(rt, c.group, bo);
 
   // 9. The rate button under the pack grid.
   engine::ui::ColorPushButtonOptions ro;
   ro.label = lang::pick(kRate, c.language);
-  ro.font = "Oswald-SemiBold.ttf";
-  ro.fontSize = 18;
-  ro.labelColor = kBlack;
-  ro.fillColor = engine::ui::hexColor("#FFC100");
-  ro.pressedColor = Color{1, 1, 1, 1};
+  layout::setFont(ro, layout::style::heading18);
+  ro.labelColor = palette::black;
+  ro.fillColor = palette::headerGold;
+  ro.pressedColor = palette::white;
   ro.emboss = true;
   ro.width = 220;
   ro.height = 40;
@@ -146,16 +143,10 @@ void Diamond::content(const FrameContent& c) {
   y += 8 + ro.height + 12;
 
   // 10. The prompt, justified under the rate button.
-  justify::Options jo;
-  jo.text = lang::pick(kPrompt, c.language);
-  jo.maxWidth = W - 35;
-  jo.rtl = false;
-  jo.font = "subtitles.ttf";
-  jo.fontSize = 16;
-  jo.fillColor = std::vector<double>{0};
-  auto prompt = justify::justifyFull(rt, c.group, jo);
+  const layout::Justified how{layout::style::body16, W - 35};
+  auto prompt = layout::justified(rt, c.group, how, lang::pick(kPrompt, c.language));
   prompt->name = "ratePrompt";
-  prompt->x = cx - *jo.maxWidth / 2;
+  prompt->x = cx - how.width / 2;
   prompt->y = y;
   // Room below the prompt, so that scrolled to the end it clears the blue line, and the taller
   // simulated banner on the desktop simulator as well.
@@ -179,51 +170,37 @@ double Diamond::buildPacks(const FrameContent& c, double top) {
     PackView& pack = packs_[static_cast<std::size_t>(i)];
     const std::string n = std::to_string(i + 1);
 
+    // The tick box and the label beside it, on the tick box's middle line.
+    layout::Row line(x0 + 6, y0 + kTick / 2, 8);
     engine::widget::CheckboxOptions co;
     co.id = "tick" + n;
     co.sheet = sheet;
     co.frameOff = 1;
     co.frameOn = 2;
     co.width = co.height = kTick;
-    co.left = x0 + 6;
+    co.left = line.take(kTick);
     co.top = y0;
     pack.tick = engine::widget::newCheckbox(rt, c.group, co);
-
-    engine::TextOptions lo;
-    lo.text = kPackTable[static_cast<std::size_t>(i)].label;
-    lo.font = "Oswald-SemiBold.ttf";
-    lo.fontSize = 18;
-    pack.label = engine::newText(c.group, lo);
-    pack.label->setFillColor(kBlack);
+    pack.label = layout::text(c.group, layout::style::heading18, kPackTable[static_cast<std::size_t>(i)].label);
     pack.label->anchorX = 0;
     pack.label->anchorY = 0.5;
-    pack.label->x = x0 + 6 + kTick + 8;
-    pack.label->y = y0 + kTick / 2;
     pack.label->name = "pack" + n;
+    line.add(pack.label);
 
-    // The price box under the label, as wide as the column allows, so that long prices fit.
-    const double boxLeft = x0 + 6;
-    const double boxWidth = colWidth - 12;
-    pack.box = engine::newGroup(c.group);
+    // The price box under them, as wide as the column allows, so that long prices fit; hidden until
+    // the first calculation.
+    layout::BadgeLook look;
+    look.style = layout::style::body18;
+    look.width = colWidth - 12;
+    look.height = kBoxHeight;
+    look.radius = 7;
+    look.stroke = palette::lineBlue;
+    look.strokeWidth = 1.5;
+    const layout::Badge box = layout::badge(c.group, look, "", x0 + 6, y0 + kTick + 6);
+    pack.box = box.box;
     pack.box->name = "priceBox" + n;
-    pack.box->x = boxLeft;
-    pack.box->y = y0 + kTick + 6;
     pack.box->isVisible = false;
-    auto frame = engine::newRoundedRect(*pack.box, 0, 0, boxWidth, kBoxHeight, 7);
-    frame->anchorX = frame->anchorY = 0;
-    frame->setFillColor(Color{1, 1, 1, 1});
-    frame->setStrokeColor(engine::ui::hexColor("#2095F2"));
-    frame->strokeWidth = 1.5;
-
-    engine::TextOptions po;
-    po.font = "subtitles.ttf";
-    po.fontSize = 18;
-    pack.price = engine::newText(*pack.box, po);
-    pack.price->setFillColor(kBlack);
-    pack.price->anchorX = 0;
-    pack.price->anchorY = 0.5;
-    pack.price->x = 8;
-    pack.price->y = kBoxHeight / 2;
+    pack.price = box.value;
     pack.price->name = "price" + n;
   }
   return top + 3 * kPackRow;

@@ -5,6 +5,7 @@
 
 #include "app/context.h"
 #include "app/easy/ads/appodealAds.h"
+#include "app/layout.h"
 #include "build_settings.h"
 #include "engine/runtime.h"
 
@@ -18,9 +19,7 @@ constexpr double kLogoSize = 40;
 constexpr double kButtonSize = 40;
 constexpr double kEdge = 5;  // between the visible area's edges and the header's outer images
 
-const char* const kHeaderGold = "#FFC100";
-const char* const kStatusOrange = "#FFB400";
-const char* const kLineBlue = "#2095F2";
+namespace palette = layout::palette;
 
 FrameVariant row(std::string scene, std::string title, HeaderButton button, std::string target, int odds,
                  bool scroll, Backdrop backdrop, LanguageUse language) {
@@ -157,8 +156,8 @@ void FramedScene::frameTop() {
   const FrameMetrics& m = metrics_ = FrameMetrics::of(rt);
 
   // 1. The app-wide colour behind everything.
-  if (variant_.backdrop == Backdrop::White) rt.stage.background = engine::Color{1, 1, 1, 1};
-  if (variant_.backdrop == Backdrop::Black) rt.stage.background = engine::Color{0, 0, 0, 1};
+  if (variant_.backdrop == Backdrop::White) rt.stage.background = palette::white;
+  if (variant_.backdrop == Backdrop::Black) rt.stage.background = palette::black;
 
   // 2. The background image, centred on the content area; scaled with its proportions kept so that
   // it covers the whole visible area, letterbox margins included.
@@ -172,13 +171,13 @@ void FramedScene::frameTop() {
   // 3. Header bar, from the screen's top edge to 50 below the safe top.
   auto header = engine::newRect(view, m.left, m.top, m.width, m.headerBottom - m.top);
   header->anchorX = header->anchorY = 0;
-  header->setFillColor(engine::ui::hexColor(kHeaderGold));
+  header->setFillColor(palette::headerGold);
   header->name = "header";
 
   // 4. Status strip over the device's status bar.
   auto strip = engine::newRect(view, m.left, m.top, m.width, m.statusBar);
   strip->anchorX = strip->anchorY = 0;
-  strip->setFillColor(engine::ui::hexColor(kStatusOrange));
+  strip->setFillColor(palette::orange);
   strip->name = "statusStrip";
 
   // 5. Logo at the header's left end.
@@ -189,16 +188,11 @@ void FramedScene::frameTop() {
   logo->name = "logo";
 
   // 6. Title beside it.
-  engine::TextOptions to;
-  to.text = variant_.title;
-  to.font = "WC_Wunderbach_Mix.ttf";
-  to.fontSize = 22;
-  auto title = engine::newText(view, to);
+  auto title = layout::text(view, layout::style::title22, variant_.title);
   title->anchorX = 0;
   title->anchorY = 0.5;
   title->x = m.left + kEdge + kLogoSize + 8;
   title->y = rowY;
-  title->setFillColor(engine::Color{0, 0, 0, 1});
   title->name = "title";
 
   // 7. Scroll area between the header and the banner's band.
@@ -234,7 +228,7 @@ void FramedScene::frameBottom() {
   // 10. The blue line along the scroll area's bottom edge.
   if (variant_.scrollArea) {
     auto line = engine::newLine(view, {{m.left, m.scrollBottom}, {m.left + m.width, m.scrollBottom}});
-    line->setStrokeColor(engine::ui::hexColor(kLineBlue));
+    line->setStrokeColor(palette::lineBlue);
     line->strokeWidth = 2;
     line->name = "blueLine";
   }

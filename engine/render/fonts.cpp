@@ -11,13 +11,11 @@
 #include <vector>
 
 #include "engine/display/object.h"
-#include "engine/display/stage.h"
 #include "engine/system/console.h"
 
 namespace engine {
 
 namespace {
-// The system font and its bold face (Debian's fonts-dejavu-core).
 constexpr const char* kDefaultFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr const char* kDefaultBoldFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 constexpr std::size_t kMaxLayouts = 4096;
@@ -56,11 +54,10 @@ FontSet::FontSet(const std::string& resourcesDir, Console& console) : resourcesD
   defaultFont_ = addFile(kDefaultFontFile);
   if (!defaultFont_ && !byFile_.empty()) defaultFont_ = pango_font_description_copy(byFile_.begin()->second);
   if (!defaultFont_) defaultFont_ = pango_font_description_from_string("Sans");
-  boldFont_ = addFile(kDefaultBoldFontFile);
-  if (!boldFont_) {
-    console_.print(std::string("WARNING: the bold system font ") + kDefaultBoldFontFile +
-                   " is missing (Debian package fonts-dejavu-core): bold texts use the system font");
-    boldFont_ = pango_font_description_copy(defaultFont_);
+  defaultBold_ = addFile(kDefaultBoldFontFile);
+  if (!defaultBold_) {
+    defaultBold_ = pango_font_description_copy(defaultFont_);
+    pango_font_description_set_weight(defaultBold_, PANGO_WEIGHT_BOLD);
   }
 
   FcConfigBuildFonts(config_);
@@ -88,7 +85,7 @@ FontSet::~FontSet() {
   }
   for (auto& [file, d] : byFile_) pango_font_description_free(d);
   if (defaultFont_) pango_font_description_free(defaultFont_);
-  if (boldFont_) pango_font_description_free(boldFont_);
+  if (defaultBold_) pango_font_description_free(defaultBold_);
   if (config_) FcConfigDestroy(config_);
 }
 
@@ -106,8 +103,8 @@ PangoFontDescription* FontSet::addFile(const std::string& path) {
 }
 
 const PangoFontDescription* FontSet::describe(const std::string& fontFile) {
-  if (fontFile.empty()) return defaultFont_;
-  if (fontFile == kSystemFontBold) return boldFont_;
+  if (fontFile.empty() || fontFile == kSystemFont) return defaultFont_;
+  if (fontFile == kSystemFontBold) return defaultBold_;
   auto it = byFile_.find(fontFile);
   if (it != byFile_.end()) return it->second;
   if (reportedMissing_.insert(fontFile).second)
@@ -175,6 +172,13 @@ Size FontSet::measure(const std::string& text, const TextStyle& style) {
   PangoRectangle logical;
   pango_layout_get_extents(layout(text, style), nullptr, &logical);
   return {static_cast<double>(logical.width) / PANGO_SCALE, static_cast<double>(logical.height) / PANGO_SCALE};
+}
+
+Bounds FontSet::ink(const std::string& text, const TextStyle& style) {
+  PangoRectangle ink;
+  pango_layout_get_extents(layout(text, style), &ink, nullptr);
+  double s = PANGO_SCALE;
+  return {ink.x / s, ink.y / s, (ink.x + ink.width) / s, (ink.y + ink.height) / s};
 }
 
 }  // namespace engine

@@ -17,6 +17,10 @@ namespace engine {
 class Console;
 struct TextStyle;
 
+// The platform's own faces by the names it gives them; an empty name is the regular one too.
+inline constexpr const char* kSystemFont = "native.systemFont";
+inline constexpr const char* kSystemFontBold = "native.systemFontBold";
+
 class FontSet {
  public:
   FontSet(const std::string& resourcesDir, Console& console);
@@ -28,6 +32,8 @@ class FontSet {
   // Owned by the set; valid until the next call of layout() or measure().
   PangoLayout* layout(const std::string& text, const TextStyle& style);
   Size measure(const std::string& text, const TextStyle& style);
+  // The box the glyphs ink, in content units from the layout's top-left.
+  Bounds ink(const std::string& text, const TextStyle& style);
   std::size_t cachedLayouts() const { return layouts_.size(); }
 
  private:
@@ -41,7 +47,7 @@ class FontSet {
   PangoFontMap* fontMap_ = nullptr;
   PangoContext* context_ = nullptr;
   PangoFontDescription* defaultFont_ = nullptr;
-  PangoFontDescription* boldFont_ = nullptr;
+  PangoFontDescription* defaultBold_ = nullptr;
   std::map<std::string, PangoFontDescription*> byFile_;  // file name -> description read from it
   std::set<std::string> reportedMissing_;
 

@@ -159,6 +159,7 @@ TEST_F(PersistTest, FilesOfAnotherShapeKeepTheirKeysOrAreKeptAside) {
   const std::vector<Case> cases = {
       {R"({"a":1})", {{"a", 1}, {"defaults", json::object()}}, false},
       {R"([1,null,"x"])", {{"1", 1}, {"3", "x"}, {"defaults", json::object()}}, false},
+      {R"({"a":1,"defaults":null})", {{"a", 1}, {"defaults", json::object()}}, false},
       {R"({"a":1,"defaults":3})", {{"a", 1}, {"defaults", json::object()}}, true},
       {R"("text")", {{"defaults", json::object()}}, true},
       {"null", {{"defaults", json::object()}}, true},

@@ -4,6 +4,7 @@
 
 #include "app/context.h"
 #include "app/easy/utils.h"
+#include "app/layout.h"
 #include "engine/runtime.h"
 
 namespace app::easy::ads {
@@ -11,8 +12,8 @@ namespace app::easy::ads {
 namespace {
 
 constexpr const char* kModule = "easy.ads.fake";
-using engine::kSystemFont;
-using engine::kSystemFontBold;
+constexpr const char* kSystemFont = layout::faces::system;
+constexpr const char* kSystemFontBold = layout::faces::systemBold;
 const engine::Color kTray = engine::Color::gray(0.8);
 const engine::Color kInk{0, 0, 0, 1};
 
@@ -78,17 +79,14 @@ Fake::Fake(AppContext& ctx) : ctx_(ctx), utils_(Utils::load(ctx)) {
 Fake::~Fake() = default;
 
 void Fake::clear(Slot& slot) {
-  if (slot.frameListener) ctx_.rt.loop.removeEnterFrame(slot.frameListener);
   if (slot.closeTimer) ctx_.rt.loop.cancel(slot.closeTimer);
   if (auto g = slot.group.get()) g->removeSelf();
   slot = Slot{};
 }
 
 void Fake::keepInFront(Slot& slot) {
-  engine::Handle<engine::Group> group = slot.group;
-  slot.frameListener = ctx_.rt.loop.addEnterFrame([group](const engine::FrameEvent&) {
-    if (auto g = group.get()) g->toFront();
-  });
+  // Back in front whenever the stage's top-level order changes; nothing runs while it does not.
+  if (auto g = slot.group.get()) ctx_.rt.stage.keepInFront(*g);
 }
 
 void Fake::showBanner(const std::string& network, std::optional<std::string> id, std::optional<std::string> position,
