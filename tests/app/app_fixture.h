@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -22,6 +23,7 @@
 
 #include "app/context.h"
 #include "engine/runtime.h"
+#include "tests/support/damage_guard.h"
 
 namespace apptest {
 
@@ -36,6 +38,9 @@ struct LaunchOptions {
   std::function<void(engine::Runtime&)> beforeStart;
   // A resources folder of the test's own; empty: the built one.
   std::string resources;
+  // Draws every frame from what changed, as the hosts do, and after every step (advance, tap,
+  // drag, key, shot) checks the kept frame against a full redraw.
+  bool guardDamage = false;
 };
 
 class AppFixture : public ::testing::Test {
@@ -74,7 +79,9 @@ class AppFixture : public ::testing::Test {
     stop();
     options_ = std::move(options);
     rt_ = makeRuntime(options_);
+    if (options_.guardDamage) guard_ = std::make_unique<testsupport::DamageGuard>(*rt_);
     ctx_ = app::start(*rt_);
+    checkFrame("the launch");
     return *ctx_;
   }
 
@@ -83,6 +90,7 @@ class AppFixture : public ::testing::Test {
 
   void stop() {
     ctx_.reset();
+    guard_.reset();
     rt_.reset();
   }
 
@@ -90,12 +98,16 @@ class AppFixture : public ::testing::Test {
   app::AppContext& ctx() const { return *ctx_; }
   const LaunchOptions& options() const { return options_; }
 
-  void advance(double ms) { rt_->advance(ms); }
+  void advance(double ms) {
+    rt_->advance(ms);
+    checkFrame("advancing " + std::to_string(ms) + " ms");
+  }
 
   // A touch that begins and ends at one point (content units). Two within 350 ms count as a double tap.
   void tap(double x, double y, int id = 1) {
     rt_->input.touch(id, engine::TouchPhase::Began, x, y);
     rt_->input.touch(id, engine::TouchPhase::Ended, x, y);
+    checkFrame("a tap at " + std::to_string(x) + "," + std::to_string(y));
   }
   // Taps the centre of the topmost shown object with that name or text; false when there is none.
   bool tap(const std::string& nameOrText) {
@@ -111,11 +123,13 @@ class AppFixture : public ::testing::Test {
       rt_->input.touch(1, engine::TouchPhase::Moved, x0 + (x1 - x0) * i / steps, y0 + (y1 - y0) * i / steps);
     }
     rt_->input.touch(1, engine::TouchPhase::Ended, x1, y1);
+    checkFrame("a drag");
   }
   // A key press: "down" then "up". Returns whether the "down" was handled.
   bool key(const std::string& name) {
     bool handled = rt_->input.key(name, "down");
     rt_->input.key(name, "up");
+    checkFrame("the key " + name);
     return handled;
   }
   // Presses button i (from 1) of the topmost open alert.
@@ -152,6 +166,20 @@ class AppFixture : public ::testing::Test {
   std::filesystem::path temporaryDir() const { return root_ / "tmp"; }
   std::filesystem::path folder() const { return root_; }
 
+  // A resources folder of this test's own: the built one with data/ holding only the settings
+  // file's starting copy and the given files (name -> text).
+  std::string resourcesWith(const std::map<std::string, std::string>& data) const {
+    std::filesystem::path res = root_ / "resources";
+    std::filesystem::remove_all(res / "data");
+    std::filesystem::create_directories(res / "data");
+    for (auto& entry : std::filesystem::directory_iterator(MORAVIQUE_RESOURCES_DIR))
+      if (entry.path().filename() != "data" && !std::filesystem::exists(res / entry.path().filename()))
+        std::filesystem::create_symlink(entry.path(), res / entry.path().filename());
+    std::ofstream(res / "data" / "settings.json") << "[\"nonset\"]";
+    for (auto& [name, text] : data) std::ofstream(res / "data" / name) << text;
+    return res.string();
+  }
+
   void writeDocument(const std::string& name, const std::string& text) const {
     std::ofstream(documentsDir() / name, std::ios::binary) << text;
   }
@@ -166,7 +194,14 @@ class AppFixture : public ::testing::Test {
   // Writes the current stage as PNG; false when it could not be written.
   bool shoot(const std::filesystem::path& file) {
     std::filesystem::create_directories(file.parent_path());
-    return rt_->graphics->writePng(rt_->stage, file.string());
+    bool ok = rt_->graphics->writePng(rt_->stage, file.string());
+    checkFrame("the screenshot " + file.filename().string());
+    return ok;
+  }
+
+  // With guardDamage: the kept frame, brought up to date, equals a full redraw.
+  void checkFrame(const std::string& step) {
+    if (guard_) guard_->check(step);
   }
 
  private:
@@ -191,6 +226,7 @@ class AppFixture : public ::testing::Test {
   std::filesystem::path root_;
   LaunchOptions options_;
   std::unique_ptr<engine::Runtime> rt_;
+  std::unique_ptr<testsupport::DamageGuard> guard_;
   std::shared_ptr<app::AppContext> ctx_;
 };
 
