@@ -285,7 +285,8 @@ int runScript(engine::Runtime& rt, std::istream& in, std::ostream& out, std::ost
 }
 
 std::string runCommand(engine::Runtime& rt, const ScriptCommand& command, std::ostream& out) {
-  return Runner(rt, out, out).one(command);
+  static const std::function<void(const ScriptCommand&)> nothing;
+  return Runner(rt, out, out, nothing).one(command);
 }
 
 }  // namespace host

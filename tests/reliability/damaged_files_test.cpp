@@ -254,7 +254,7 @@ std::vector<StoredCase> storedCases() {
                            std::string s;
                            for (int i = 0; i < 100000; ++i) s += "12345678,";
                            return s + "0]]";
-                         }()), true, false},
+                         }()), false, false},  // usable: the options screen may rewrite it
       {"notUtf8", text("[\"\xff\xfe\xc3\x28 \xed\xa0\x80\"]")},
       {"folder", [](const fs::path& p, const fs::path&) { fs::create_directories(p / "inside"); }, false},
       {"namedPipe", [](const fs::path& p, const fs::path&) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, false},

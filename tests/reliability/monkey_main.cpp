@@ -138,7 +138,6 @@ class Monkey {
       if (cfg_.verbose) std::cout << line.str() << "\n";
       trace_.lines.push_back(line.str());
     }
-    for (const auto& n : rt_->scenes.registeredNames()) trace_.registered.insert(n);
     stop();
     return trace_;
   }
@@ -169,6 +168,9 @@ class Monkey {
 
   void stop() {
     if (!rt_) return;
+    // A screen that moves on before its first frame (the start-up's) counts once its code has run.
+    for (const auto& n : rt_->scenes.registeredNames())
+      if (rt_->scenes.find(n)) trace_.reached.insert(n);
     rt_->exit();
     for (; consoleSeen_ < rt_->console.lines().size(); ++consoleSeen_)
       trace_.lines.push_back("  | " + rt_->console.lines()[consoleSeen_]);
