@@ -17,7 +17,6 @@ using nlohmann::json;
 
 namespace {
 
-constexpr const char* kModule = "easy.utils";
 constexpr const char* kWhiteSpace = " \t\n\r\v\f";
 
 std::string lower(std::string s) {
@@ -62,13 +61,9 @@ std::vector<std::tuple<std::string, std::string, const json*>> entries(const jso
 
 }  // namespace
 
-std::shared_ptr<Utils> Utils::load(AppContext& ctx) {
-  if (auto it = ctx.modules.find(kModule); it != ctx.modules.end()) return std::static_pointer_cast<Utils>(it->second);
-  auto utils = std::make_shared<Utils>(ctx);
-  ctx.modules[kModule] = utils;
-  utils->files = std::make_shared<files::Files>();
-  utils->files->prepare(*utils);
-  return utils;
+void Utils::loaded() {
+  files = std::make_shared<files::Files>();
+  files->prepare(*this);
 }
 
 Utils::Utils(AppContext& ctx)

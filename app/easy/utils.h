@@ -44,10 +44,10 @@ class Utils {
  public:
   static constexpr const char* kVersion = "180714";
 
-  // The module, made once per run: reads the platform facts and prepares the file utilities.
-  static std::shared_ptr<Utils> load(AppContext& ctx);
-
+  // Made once per run through `ctx.module<Utils>()`: reads the platform facts, then `loaded`
+  // prepares the file utilities.
   explicit Utils(AppContext& ctx);
+  void loaded();
   Utils(const Utils&) = delete;
   Utils& operator=(const Utils&) = delete;
 

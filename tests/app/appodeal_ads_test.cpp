@@ -14,7 +14,7 @@ class AppodealAdsTest : public apptest::AppFixture {
  protected:
   std::shared_ptr<AppodealAds> wrapper(apptest::LaunchOptions o = {}) {
     bare(std::move(o));
-    return AppodealAds::load(ctx());
+    return ctx().module<AppodealAds>();
   }
   std::vector<json> requestsOf(const std::string& kind) const {
     std::vector<json> out;
@@ -71,7 +71,7 @@ TEST_F(AppodealAdsTest, StatesTable) {
     for (const auto& op : ops) {
       SCOPED_TRACE(std::string(stateNames[s]) + " / " + op.name);
       auto ads = wrapper({.device = s == Simulated ? "sim-mac" : "phone"});
-      auto fake = Fake::load(ctx());
+      auto fake = ctx().module<Fake>();
       if (s == Disabled) ads->prepare();
       if (s == Simulated || s == Live) ads->prepare(true, json::object());
       op.setup(*ads);
@@ -301,7 +301,7 @@ TEST_F(AppodealAdsTest, OnTheSimulatorEveryTypeIsLoadedAndNoEventArrives) {
   ads->prepare(true, json{{"supportedAdTypes", {"banner"}}, {"bannerAfterInit", json::object()}});
   int heard = 0;
   ads->listen("mine", [&](const json&) { ++heard; });
-  EXPECT_TRUE(Fake::load(ctx())->banner().valid());  // at once
+  EXPECT_TRUE(ctx().module<Fake>()->banner().valid());  // at once
   EXPECT_EQ(ads->isLoaded("rewardedVideo"), true);
   advance(1000);
   EXPECT_EQ(heard, 0);

@@ -12,7 +12,7 @@ class FakeAdsTest : public apptest::AppFixture {
  protected:
   std::shared_ptr<Fake> fake(const std::string& device = "sim-mac") {
     bare({.device = device});
-    return Fake::load(ctx());
+    return ctx().module<Fake>();
   }
   // The texts a panel shows, top to bottom.
   static std::vector<std::string> texts(const engine::Handle<engine::Group>& group) {
@@ -45,7 +45,7 @@ TEST_F(FakeAdsTest, TheAppShowsTheSimulatedBannerAtTheBottomAtOnce) {
   for (const char* device : {"sim-mac", "sim-win"}) {
     SCOPED_TRACE(device);
     launch({.device = device, .beforeStart = [](engine::Runtime& rt) { rt.prefs.set("app", "myString", "true"); }});
-    auto banner = Fake::load(ctx())->banner();
+    auto banner = ctx().module<Fake>()->banner();
     ASSERT_TRUE(banner);
     const auto& m = rt().metrics();
     auto b = banner->contentBounds();
@@ -196,7 +196,7 @@ TEST_F(FakeAdsTest, TheWrapperShowsTheSimulatedInterstitialAndCallsTheCompletion
   launch({.device = "sim-mac", .beforeStart = [](engine::Runtime& rt) { rt.prefs.set("app", "myString", "false"); }});
   int done = 0;
   ctx().adsHelper->showInterstitial([&] { ++done; });
-  auto panel = Fake::load(ctx())->interstitial();
+  auto panel = ctx().module<Fake>()->interstitial();
   ASSERT_TRUE(panel);
   EXPECT_EQ(texts(panel), (std::vector<std::string>{"(DOUBLE-TAP TO CLOSE)", "FAKE appodeal INTERSTITIAL ",
                                                     std::string("id: ") + build_settings::appodealAndroidKey}));
@@ -205,7 +205,7 @@ TEST_F(FakeAdsTest, TheWrapperShowsTheSimulatedInterstitialAndCallsTheCompletion
   tap(160, 240);
   advance(1);
   EXPECT_EQ(done, 1);
-  EXPECT_FALSE(Fake::load(ctx())->interstitial());
+  EXPECT_FALSE(ctx().module<Fake>()->interstitial());
 }
 
 }  // namespace

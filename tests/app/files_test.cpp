@@ -21,7 +21,7 @@ class FilesTest : public apptest::AppFixture {
  protected:
   Files& files(apptest::LaunchOptions o = {}) {
     bare(std::move(o));
-    utils_ = Utils::load(ctx());
+    utils_ = ctx().module<Utils>();
     return *utils_->files;
   }
   static std::function<void(engine::DeviceProfile&)> desktop(const char* platformName) {

@@ -11,7 +11,7 @@ class UtilsTest : public apptest::AppFixture {
  protected:
   std::shared_ptr<Utils> utils(apptest::LaunchOptions o = {}) {
     bare(std::move(o));
-    return Utils::load(ctx());
+    return ctx().module<Utils>();
   }
 };
 

@@ -12,7 +12,6 @@ using nlohmann::json;
 
 namespace {
 
-constexpr const char* kModule = "easy.ads.appodealAds";
 constexpr const char* kNetwork = "appodeal";
 
 std::optional<std::string> textField(const json& record, const char* field) {
@@ -40,15 +39,7 @@ json placementOptions(const std::optional<std::string>& placement) {
 
 }  // namespace
 
-std::shared_ptr<AppodealAds> AppodealAds::load(AppContext& ctx) {
-  if (auto it = ctx.modules.find(kModule); it != ctx.modules.end())
-    return std::static_pointer_cast<AppodealAds>(it->second);
-  auto ads = std::make_shared<AppodealAds>(ctx);
-  ctx.modules[kModule] = ads;
-  return ads;
-}
-
-AppodealAds::AppodealAds(AppContext& ctx) : ctx_(ctx), utils_(Utils::load(ctx)), fake_(Fake::load(ctx)) {}
+AppodealAds::AppodealAds(AppContext& ctx) : ctx_(ctx), utils_(ctx.module<Utils>()), fake_(ctx.module<Fake>()) {}
 
 bool AppodealAds::onSim() const { return utils_->onSim().first; }
 

@@ -30,9 +30,8 @@ using AdEventListener = std::function<void(const nlohmann::json& event)>;
 
 class AppodealAds : public std::enable_shared_from_this<AppodealAds> {
  public:
-  // The module, made once per run (with the utility module and the simulated adverts).
-  static std::shared_ptr<AppodealAds> load(AppContext& ctx);
-
+  // Made once per run through `ctx.module<AppodealAds>()` (with the utility module and the
+  // simulated adverts).
   explicit AppodealAds(AppContext& ctx);
   AppodealAds(const AppodealAds&) = delete;
   AppodealAds& operator=(const AppodealAds&) = delete;

@@ -8,7 +8,6 @@ namespace app::easy::ads {
 
 namespace {
 
-constexpr const char* kModule = "easy.ads.fake";
 // The system font; the engine has no bold system face, so the bold lines use it too.
 constexpr const char* kSystemFont = "";
 constexpr const char* kSystemFontBold = "";
@@ -32,14 +31,7 @@ engine::Handle<engine::Text> line(engine::Group& parent, const std::string& text
 
 }  // namespace
 
-std::shared_ptr<Fake> Fake::load(AppContext& ctx) {
-  if (auto it = ctx.modules.find(kModule); it != ctx.modules.end()) return std::static_pointer_cast<Fake>(it->second);
-  auto fake = std::make_shared<Fake>(ctx);
-  ctx.modules[kModule] = fake;
-  return fake;
-}
-
-Fake::Fake(AppContext& ctx) : ctx_(ctx), utils_(Utils::load(ctx)) {
+Fake::Fake(AppContext& ctx) : ctx_(ctx), utils_(ctx.module<Utils>()) {
   const auto& m = ctx.rt.metrics();
   topInset_ = m.safeScreenOriginY - m.screenOriginY;
 }

@@ -26,9 +26,7 @@ class Fake : public std::enable_shared_from_this<Fake> {
   static constexpr double kTextSize = 28;
   static constexpr double kTrayHeight = 72;
 
-  // The module, made once per run.
-  static std::shared_ptr<Fake> load(AppContext& ctx);
-
+  // Made once per run through `ctx.module<Fake>()`.
   explicit Fake(AppContext& ctx);
   ~Fake();
   Fake(const Fake&) = delete;
