@@ -74,7 +74,12 @@ struct AppContext {
   std::vector<std::pair<std::type_index, std::shared_ptr<void>>> modules_;
 };
 
-inline AppContext::~AppContext() { dropModules(); }
+// The run ends before the context: the scenes, their factories and every callback that refers
+// to the context go first, then the modules, the last made first.
+inline AppContext::~AppContext() {
+  rt.endRun();
+  dropModules();
+}
 
 // Registers every scene of the app and runs the start-up script; returns what must live for the run.
 std::shared_ptr<AppContext> start(engine::Runtime& rt);

@@ -57,6 +57,15 @@ void Runtime::advance(double ms) {
   loop.advance(ms);
 }
 
+void Runtime::endRun() {
+  scenes.clear();
+  alerts.clear();
+  stage.clear();
+  input.clear();
+  audio->dropCompletions();
+  loop.clear();
+}
+
 void Runtime::suspend() { loop.dispatchEvent(AppEvent{"applicationSuspend", {{"name", "applicationSuspend"}}}); }
 
 void Runtime::exit() { loop.dispatchEvent(AppEvent{"applicationExit", {{"name", "applicationExit"}}}); }

@@ -64,6 +64,8 @@ class Stage {
   // The part of an object's bounds that can be seen: cut by every clipping ancestor and by the
   // visible area. Nothing when none of it shows. Scripts and tests aim their taps inside it.
   std::optional<Bounds> visibleBounds(const DisplayObject& object) const;
+  // Removes every object put on the stage (the scenes group itself stays, empty).
+  void clear();
   // Every text shown on the stage, front to back.
   std::vector<std::string> shownTexts() const;
 

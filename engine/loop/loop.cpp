@@ -18,6 +18,18 @@ TimerId Loop::performWithDelay(double delayMs, std::function<void()> fn, int ite
 
 void Loop::cancel(TimerId id) { timers_.erase(id); }
 
+void Loop::clear() {
+  // Moved out first: a callback's captures may, while being destroyed, ask the loop for something.
+  auto timers = std::move(timers_);
+  auto transitions = std::move(transitions_);
+  auto frames = std::move(frameListeners_);
+  auto events = std::move(eventListeners_);
+  timers_.clear();
+  transitions_.clear();
+  frameListeners_.clear();
+  eventListeners_.clear();
+}
+
 TransitionId Loop::transitionTo(Handle<DisplayObject> target, TransitionParams params) {
   TransitionId id = nextId_++;
   Transition t;

@@ -70,6 +70,9 @@ class Loop {
   void removeEventListener(ListenerId id);
   void dispatchEvent(const AppEvent& event);
 
+  // Drops every timer, transition and listener (the end of a run); `onFrame` stays.
+  void clear();
+
   // Runs every tick up to and including time t (ms). Used by both clocks: the real host passes the
   // real time, tests and scripts a virtual one.
   void runUntil(double t);

@@ -83,6 +83,8 @@ class AppFixture : public ::testing::Test {
     ctx_.reset();
     rt_.reset();
   }
+  // Ends the app's part of the run as the hosts do (the context goes); the runtime stays to be looked at.
+  void endApp() { ctx_.reset(); }
 
   engine::Runtime& rt() const { return *rt_; }
   app::AppContext& ctx() const { return *ctx_; }
