@@ -132,6 +132,12 @@ engine::ListenerId Utils::listen(const std::string& eventName, std::function<voi
   return ctx_.rt.loop.addEventListener(eventName, std::move(fn));
 }
 
+void Utils::listen(const std::string& eventName, EventListenerObject& object,
+                   std::function<void(const engine::AppEvent&)> fn) {
+  if (auto it = object.members.find(eventName); it != object.members.end()) ignore(eventName, it->second);
+  object.members[eventName] = ctx_.rt.loop.addEventListener(eventName, std::move(fn), object.display);
+}
+
 void Utils::ignore(const std::string& eventName, engine::ListenerId listener) {
   ctx_.rt.loop.removeEventListener(listener);
 }
@@ -148,6 +154,7 @@ void Utils::ignoreList(const std::vector<std::string>& eventNames, EventListener
 
 bool Utils::autoIgnore(const std::string& eventName, EventListenerObject& object) {
   if (isValid(object.display)) return false;
+  // A listener bound to the display object went with it; one added by hand goes here.
   if (auto it = object.members.find(eventName); it != object.members.end()) {
     ignore(eventName, it->second);
     object.members.erase(it);

@@ -72,6 +72,7 @@ void DisplayObject::markRemoved() {
   removed_ = true;
   touchListeners_.clear();
   tapListeners_.clear();
+  if (stage_ && stage_->onRemoved) stage_->onRemoved(*this);
 }
 
 void DisplayObject::removeSelf() {

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -48,6 +49,9 @@ class Stage {
   const Group& overlay() const { return *overlay_; }
 
   Color background{0, 0, 0, 1};
+
+  // Told of every object the stage loses (the runtime drops what is bound to it).
+  std::function<void(const DisplayObject&)> onRemoved;
 
   TextMeasurer* measurer = nullptr;
   ImageInfo* images = nullptr;

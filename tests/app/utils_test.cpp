@@ -226,3 +226,22 @@ TEST_F(UtilsTest, SilentJsonFiles) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(UtilsTest, AListenerBoundToADisplayObjectGoesWithIt) {
+  auto u = utils();
+  int heard = 0;
+  app::easy::EventListenerObject object;
+  object.display = engine::newRect(rt().stage.root(), 0, 0, 10, 10);
+  u->listen("ping", object, [&](const engine::AppEvent&) { ++heard; });
+  u->post("ping");
+  EXPECT_FALSE(u->autoIgnore("ping", object));
+  object.display->removeSelf();
+  u->post("ping");  // stopped with its object, before anyone asked
+  EXPECT_EQ(heard, 1);
+  EXPECT_TRUE(u->autoIgnore("ping", object));
+  EXPECT_TRUE(object.members.empty());
+}
+
+}  // namespace

@@ -40,17 +40,13 @@ Fake::Fake(AppContext& ctx) : ctx_(ctx), utils_(ctx.module<Utils>()) {
 Fake::~Fake() = default;
 
 void Fake::clear(Slot& slot) {
-  if (slot.frameListener) ctx_.rt.loop.removeEnterFrame(slot.frameListener);
-  if (slot.closeTimer) ctx_.rt.loop.cancel(slot.closeTimer);
   if (auto g = slot.group.get()) g->removeSelf();
   slot = Slot{};
 }
 
 void Fake::keepInFront(Slot& slot) {
   engine::Handle<engine::Group> group = slot.group;
-  slot.frameListener = ctx_.rt.loop.addEnterFrame([group](const engine::FrameEvent&) {
-    if (auto g = group.get()) g->toFront();
-  });
+  ctx_.rt.loop.addEnterFrame([group](const engine::FrameEvent&) { group->toFront(); }, group);
 }
 
 void Fake::showBanner(const std::string& network, std::optional<std::string> id, std::optional<std::string> position,
@@ -123,13 +119,15 @@ void Fake::showPanel(Slot& slot, const std::string& title, const std::optional<s
     if (!fake || which->closing || e.numTaps < 2) return true;
     which->closing = true;
     engine::Handle<engine::Group> shown = which->group;
-    which->closeTimer = fake->ctx_.rt.loop.performWithDelay(kCloseDelay, [self, which, shown, onClosed] {
-      auto f = self.lock();
-      if (!f || !(which->group == shown)) return;
-      which->closeTimer = 0;
-      f->clear(*which);
-      if (onClosed) onClosed();
-    });
+    fake->ctx_.rt.loop.performWithDelay(
+        kCloseDelay,
+        [self, which, onClosed] {
+          auto f = self.lock();
+          if (!f) return;
+          f->clear(*which);
+          if (onClosed) onClosed();
+        },
+        1, shown);
     return true;
   });
 }

@@ -49,11 +49,10 @@ class Fake : public std::enable_shared_from_this<Fake> {
   engine::Handle<engine::Group> rewarded() const { return rewarded_.group; }
 
  private:
+  // What a panel leaves running (keeping it in front, its close) is bound to its group.
   struct Slot {
     engine::Handle<engine::Group> group;
-    engine::ListenerId frameListener = 0;
     bool closing = false;
-    engine::TimerId closeTimer = 0;
   };
   void clear(Slot& slot);
   void keepInFront(Slot& slot);
