@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/context.h"
+#include "app/layout.h"
 #include "build_settings.h"
 #include "engine/runtime.h"
 #include "engine/ui/ui.h"
@@ -12,19 +13,16 @@ namespace app {
 
 namespace {
 
+namespace palette = layout::palette;
 using engine::Color;
 
 constexpr double kMargin = 10;
 constexpr double kGap = 10;
-constexpr double kBodySize = 12;
 constexpr double kButtonHeight = 40;
-constexpr const char* kTitleFont = "Oswald-SemiBold.ttf";  // a bold face
-constexpr const char* kBodyFont = "";
-
-constexpr Color kBand{0x20 / 255.0, 0x95 / 255.0, 0xF2 / 255.0, 1};  // line blue
-constexpr Color kRed{1, 0x33 / 255.0, 0x33 / 255.0, 1};               // link red
-constexpr Color kBlack{0, 0, 0, 1};
-constexpr Color kWhite{1, 1, 1, 1};
+constexpr double kLinkHeight = 30;
+constexpr layout::TextStyle kTitleStyle = layout::style::heading18;  // a bold face
+constexpr layout::TextStyle kBodyStyle = layout::style::system12;
+constexpr layout::TextStyle kButtonStyle = layout::style::system14;
 
 constexpr const char* kTitle = "Personalize Your Ad Experience";
 constexpr const char* kIntro =
@@ -37,21 +35,13 @@ constexpr const char* kAge =
 constexpr const char* kStillAds =
     "I understand that i will still see ads, but they may not be as relevant to my interests.";
 
-// A paragraph whose top edge lies at `top`; returns the paragraph's bottom.
-double paragraph(engine::Group& parent, const std::string& text, double top, double width) {
-  engine::TextOptions o;
-  o.text = text;
-  o.font = kBodyFont;
-  o.fontSize = kBodySize;
-  o.width = width;
-  o.align = "left";
-  auto t = engine::newText(parent, o);
+// A paragraph at the left margin, wrapped to `width`.
+engine::Handle<engine::Text> paragraph(engine::Group& parent, const std::string& text, double width) {
+  auto t = layout::text(parent, kBodyStyle, text, width, "left");
   t->anchorX = 0;
   t->anchorY = 0;
   t->x = kMargin;
-  t->y = top;
-  t->setFillColor(kBlack);
-  return top + t->height;
+  return t;
 }
 
 }  // namespace
@@ -70,14 +60,14 @@ void Gdpr::willShow(engine::SceneEvent& e) {
 
   auto page = engine::newRect(group, m.centerX(), m.screenOriginY + m.actualContentHeight / 2, m.actualContentWidth,
                               m.actualContentHeight);
-  page->setFillColor(kWhite);
+  page->setFillColor(palette::white);
 
   // The band runs from the top of the screen to 50 units below the safe top, the logo in its lower part.
   const double bandTop = m.screenOriginY;
   const double bandBottom = m.safeScreenOriginY + 50;
   auto band = engine::newRect(group, m.centerX(), (bandTop + bandBottom) / 2, m.actualContentWidth,
                               bandBottom - bandTop);
-  band->setFillColor(kBand);
+  band->setFillColor(palette::lineBlue);
   band->name = "gdpr.band";
   {
     double h = 30, w = 120;
@@ -90,33 +80,27 @@ void Gdpr::willShow(engine::SceneEvent& e) {
     logo->name = "gdpr.logo";
   }
 
-  double y = bandBottom + 14;
-  {
-    engine::TextOptions o;
-    o.text = kTitle;
-    o.font = kTitleFont;
-    o.fontSize = 18;
-    o.width = width;
-    o.align = "center";
-    auto title = engine::newText(group, o);
-    title->anchorY = 0;
-    title->x = m.centerX();
-    title->y = y;
-    title->setFillColor(kBlack);
-    y += title->height + kGap;
-  }
+  // Everything else, top to bottom under the band.
+  layout::Column column(bandBottom + 14);
+  auto title = layout::text(group, kTitleStyle, kTitle, width, "center");
+  title->anchorY = 0;
+  title->x = m.centerX();
+  column.add(title);
+  column.skip(kGap);
 
-  y = paragraph(group, kIntro, y, width);
+  column.add(paragraph(group, kIntro, width));
 
   {
     engine::widget::ButtonOptions o;
     o.label = "Learn more";
-    o.fontSize = 14;
-    o.height = 30;
+    layout::setFont(o, kButtonStyle);
+    o.height = kLinkHeight;
     o.x = m.centerX();
-    o.top = y + 2;
+    column.skip(2);
+    o.top = column.take(kLinkHeight);
+    column.skip(4);
     o.fillColor = engine::widget::StateColors{{1, 1, 1, 0}, {1, 1, 1, 0}};
-    o.labelColor = engine::widget::StateColors{kRed, kRed};
+    o.labelColor = engine::widget::StateColors{palette::linkRed, palette::linkRed};
     o.shape = "rect";
     o.onEvent = [&rt](const engine::widget::ButtonEvent& ev) {
       if (ev.phase != engine::TouchPhase::Ended) return true;
@@ -124,19 +108,20 @@ void Gdpr::willShow(engine::SceneEvent& e) {
       return true;
     };
     engine::widget::newButton(rt, group, o);
-    y += 2 + 30 + 4;
   }
 
-  y = paragraph(group, kAge, y, width) + kGap + 4;
+  column.add(paragraph(group, kAge, width));
+  column.skip(kGap + 4);
 
   auto button = [&](const char* label, Color fill, Color fillOver, Color text, Color stroke, const char* consent) {
     engine::widget::ButtonOptions o;
     o.label = label;
-    o.fontSize = 14;
+    layout::setFont(o, kButtonStyle);
     o.width = width;
     o.height = kButtonHeight;
     o.x = m.centerX();
-    o.top = y;
+    o.top = column.take(kButtonHeight);
+    column.skip(kGap);
     o.shape = "roundedRect";
     o.cornerRadius = 4;
     o.fillColor = engine::widget::StateColors{fill, fillOver};
@@ -149,12 +134,11 @@ void Gdpr::willShow(engine::SceneEvent& e) {
       return true;
     };
     engine::widget::newButton(rt, group, o);
-    y += kButtonHeight + kGap;
   };
-  button("YES, I AGREE", kBand, kRed, kWhite, kBand, "true");
-  button("NO, THANKS", kWhite, kWhite, kBlack, Color::gray(0.75), "false");
+  button("YES, I AGREE", palette::lineBlue, palette::linkRed, palette::white, palette::lineBlue, "true");
+  button("NO, THANKS", palette::white, palette::white, palette::black, Color::gray(0.75), "false");
 
-  paragraph(group, kStillAds, y, width);
+  column.add(paragraph(group, kStillAds, width));
 }
 
 }  // namespace app

@@ -48,15 +48,31 @@ void startAnalytics(AppContext& ctx) {
       json{{"apiKey", build_settings::flurryKey}, {"crashReportingEnabled", true}});
 }
 
+// What an unusable settings file held is never lost: it is moved aside before the starting copy
+// replaces it. False when it could not be, so nothing may replace it.
+bool keepAside(AppContext& ctx, const std::string& path) {
+  engine::Runtime& rt = ctx.rt;
+  if (rt.files.kind(path).empty()) return true;
+  auto aside = rt.files.keepAside(path);
+  if (!aside) {
+    rt.console.print("settings.json is unusable and could not be kept aside, so it stays: " + rt.files.lastError());
+    return false;
+  }
+  rt.console.print("settings.json kept aside as " + *aside);
+  return true;
+}
+
 void ensureSettings(AppContext& ctx) {
   engine::Runtime& rt = ctx.rt;
   auto path = rt.files.pathForFile(kSettings, engine::Folder::Documents);
-  if (!path || !rt.files.read(*path).ok) copyStartingCopy(ctx);
+  if (!path) return;
+  if (!rt.files.read(*path).ok && keepAside(ctx, *path)) copyStartingCopy(ctx);
 
   auto settings = loadsave::loadTable(ctx, kSettings);
   if (!usable(settings)) {
     // An empty, truncated or foreign file is treated as missing: start again from the shipped copy.
     rt.console.print("settings.json holds no language: replacing it with the starting copy");
+    if (!keepAside(ctx, *path)) return;
     copyStartingCopy(ctx);
     settings = loadsave::loadTable(ctx, kSettings);
   }

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "engine/system/atomic_file.h"
 #include "engine/system/audio.h"
 
 namespace engine {
@@ -29,13 +30,14 @@ std::unique_ptr<Clock> makeClock(bool real) {
 
 Runtime::Runtime(RuntimeConfig cfg)
     : config(completed(std::move(cfg))),
+      console(config.echo),
       clock(makeClock(config.realClock)),
       stage(config.device, console),
       graphics(makeGraphics(config.resourcesDir, config.device.pixelWidth, config.device.pixelHeight, console)),
       input(stage, loop),
       scenes(stage, loop, console),
       files(config.documentsDir, config.resourcesDir, config.temporaryDir, console),
-      prefs(config.dataDir, console),
+      prefs((detail::removeStaleTemporaries(config.dataDir), config.dataDir), console),
       alerts(*this),
       platform(console, config.openLinks),
       random(config.seed),
@@ -43,6 +45,8 @@ Runtime::Runtime(RuntimeConfig cfg)
       ads(*this, config.ads),
       ads2(*this, config.ads),
       analytics(*this) {
+  // The settings file's folder; the data folder was tidied before the preference store read it.
+  detail::removeStaleTemporaries(config.documentsDir);
   stage.measurer = graphics.get();
   stage.images = graphics.get();
   loop.skipMissedFrames = config.realClock;

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -28,6 +29,8 @@ struct RuntimeConfig {
   bool realClock = false;  // the window host; everything else runs on the virtual clock
   bool openLinks = false;  // open web addresses in the desktop's browser
   AdsBehaviour ads;
+  // Where every console line goes as it is printed, from the first (the hosts: standard output).
+  std::function<void(const std::string&)> echo;
 };
 
 // One run of the app: everything that the platform gives it, passed in explicitly.

@@ -146,6 +146,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, const 
   o.config.documentsDir = documents.value_or(base + "/documents");
   o.config.dataDir = data.value_or(base + "/data");
   o.config.realClock = !o.headless;
+  // A headless run has nobody at the desktop: addresses are recorded, never opened.
+  if (o.headless) o.config.openLinks = false;
   return o;
 }
 
@@ -199,7 +201,6 @@ int runHeadless(const Options& options, const AppEntry& entry) {
   }
 
   engine::Runtime rt(options.config);
-  rt.console.echo = [](const std::string& line) { std::cout << line << std::endl; };
   auto app = entry(rt);
   int status = 0;
   if (options.script.empty()) {
@@ -236,6 +237,8 @@ int runMain(int argc, char** argv, AppEntry entry, const std::string& programNam
       return 1;
     }
   }
+  // Attached before the runtime is built, so the lines printed while it starts are echoed too.
+  options->config.echo = [](const std::string& line) { std::cout << line << std::endl; };
   if (options->headless) return runHeadless(*options, entry);
   return runWindow(*options, entry, programName);
 }

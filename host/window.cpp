@@ -47,7 +47,6 @@ class WindowHost {
 
     engine::Runtime rt(options_.config);
     rt_ = &rt;
-    rt.console.echo = [](const std::string& line) { std::cout << line << std::endl; };
     drawWhenChanged(rt, [this] {
       drawnHash_ = rt_->stage.hash();
       upload_ = true;

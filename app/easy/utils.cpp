@@ -173,10 +173,15 @@ void Utils::post(const std::string& eventName, const json& fields) {
 
 // --- JSON files, console output, text -------------------------------------------------------
 
-bool Utils::save(const json& table, const std::string& name, engine::Folder folder) const {
+bool Utils::save(const json& table, const std::string& name, engine::Folder folder, std::string* reason) const {
   auto path = ctx_.rt.files.pathForFile(name, folder);
-  if (!path) return false;
-  return ctx_.rt.files.write(*path, engine::encodeJson(table)).ok;
+  if (!path) {
+    if (reason) *reason = name + ": No such file or directory";
+    return false;
+  }
+  auto written = ctx_.rt.files.write(*path, engine::encodeJson(table));
+  if (!written.ok && reason) *reason = written.error;
+  return written.ok;
 }
 
 std::optional<json> Utils::load(const std::string& name, engine::Folder folder) const {
@@ -391,6 +396,43 @@ engine::Handle<engine::Group> Utils::createSlicedImage(engine::Group* parent, co
   return group;
 }
 
+namespace {
+// A C++ string literal's body: file names may hold quotes, backslashes, line ends, anything.
+std::string cString(const std::string& text) {
+  std::string out;
+  for (unsigned char c : text) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c < 0x20 || c >= 0x7f) {
+      // Three octal digits always: a digit that follows cannot join the escape.
+      char buf[5];
+      std::snprintf(buf, sizeof buf, "\\%03o", c);
+      out += buf;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
+// A name made of letters, digits and "_" only; every other byte becomes "_" and its two hex digits.
+// Button names never hold "_" (it separates the kind), so two names never meet in one identifier.
+std::string cIdentifier(const std::string& name) {
+  std::string out;
+  for (unsigned char c : name) {
+    if (std::isalnum(c) && c < 0x80) {
+      out += static_cast<char>(c);
+    } else {
+      char buf[4];
+      std::snprintf(buf, sizeof buf, "_%02x", c);
+      out += buf;
+    }
+  }
+  return out;
+}
+}  // namespace
+
 void Utils::generateButtonPresets() const {
   const std::string folder = "images/buttons/";
   auto& util = *files->util;
@@ -438,13 +480,15 @@ void Utils::generateButtonPresets() const {
                 {"font", "native.systemFontBold"},
                 {"fontSize", 32},
                 {"labelOffset", {0, 0}}};
+    const std::string id = cIdentifier(e.name);
+    // In the banner too: a line end would end the comment, a last backslash would continue it.
     util.appendFile(
         "// ------------------------------------------------------------------\n"
-        "// " + upper + " Button\n"
+        "// " + cString(upper) + " Button\n"
         "// ------------------------------------------------------------------\n"
-        "static const nlohmann::json params_" + e.name + " = nlohmann::json::parse(R\"(" + params.dump() + ")\");\n"
-        "static const bool preset_" + e.name + " = app::easy::buttonMaker::addPreset(\"" + e.name + "\", params_" +
-            e.name + ");\n\n",
+        "static const nlohmann::json params_" + id + " = nlohmann::json::parse(\"" + cString(params.dump()) + "\");\n"
+        "static const bool preset_" + id + " = app::easy::buttonMaker::addPreset(\"" + cString(e.name) +
+            "\", params_" + id + ");\n\n",
         out);
   };
   for (auto& e : list)

@@ -89,9 +89,10 @@ class Utils {
   static bool isValid(const engine::Handle<engine::DisplayObject>& object) { return object.valid(); }
 
   // --- JSON files, console output, text -------------------------------------------------------
-  // Silent: false / nothing on any failure.
-  bool save(const nlohmann::json& table, const std::string& name,
-            engine::Folder folder = engine::Folder::Documents) const;
+  // Silent: false / nothing on any failure. `reason`, when given, receives the system's reason for
+  // a failed save, for a caller that reports it itself.
+  bool save(const nlohmann::json& table, const std::string& name, engine::Folder folder = engine::Folder::Documents,
+            std::string* reason = nullptr) const;
   std::optional<nlohmann::json> load(const std::string& name, engine::Folder folder = engine::Folder::Documents) const;
   void dump(const nlohmann::json& table, int width = 30, std::optional<std::string> title = std::nullopt) const;
   void dump(const nlohmann::json& table, const std::string& title) const { dump(table, 30, title); }

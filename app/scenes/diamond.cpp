@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "app/context.h"
-#include "app/justify.h"
+#include "app/layout.h"
 #include "app/loadsave.h"
 #include "build_settings.h"
 #include "engine/runtime.h"
@@ -22,34 +22,19 @@ const std::array<Diamond::Pack, Diamond::kPacks> Diamond::kPackTable = {{
 namespace {
 
 using engine::Color;
-using lang::Language;
 
-const char* const kNamesFile = "data/currencyNames.json";
 const char* const kRatesFile = "data/currency.json";
 const char* const kSymbolsFile = "data/currencySymbols.json";
 const char* const kNoName = "\xE2\x80\x94";  // an em dash on a row whose name is missing
 
-struct Texts {
-  int block;  // index of the block's first name
-  const char* calculate;
-  const char* rate;
-  const char* prompt;
-};
+constexpr lang::Text kCalculate{"CALCULATE", "CALCULAR", "CALCULAR"};
+constexpr lang::Text kRate{"Rate and comment", "Calificar y comentar", "Classifique e comente"};
+constexpr lang::Text kPrompt{"Please rate and comment this app, It will help us to improve",
+                             "Por favor califique y comente esta aplicación, nos ayudará a mejorar.",
+                             "Por favor, classifique e comente esta aplicação, ele nos ajudará a melhorar."};
 
-Texts textsFor(Language language) {
-  switch (language) {
-    case Language::Es:
-      return {32, "CALCULAR", "Calificar y comentar",
-              "Por favor califique y comente esta aplicación, nos ayudará a mejorar."};
-    case Language::Pt:
-      return {64, "CALCULAR", "Classifique e comente",
-              "Por favor, classifique e comente esta aplicação, ele nos ajudará a melhorar."};
-    default:
-      return {0, "CALCULATE", "Rate and comment", "Please rate and comment this app, It will help us to improve"};
-  }
-}
-
-const Color kBlack{0, 0, 0, 1};
+namespace palette = layout::palette;
+constexpr Color kHalfBlack{0, 0, 0, 0.5};  // the calculate button's label while pressed
 
 // Layout of the scroll area's content, in content units.
 constexpr double kWheelTop = 10;
@@ -76,33 +61,25 @@ std::string Diamond::priceText(double factor, double rate, const std::string& sy
 
 Diamond::Diamond(AppContext& ctx) : FramedScene(ctx, "scenes.diamond") {}
 
-void Diamond::create(engine::SceneEvent&) {
+void Diamond::content(const FrameContent& c) {
   engine::Runtime& rt = ctx_.rt;
-  // 1. The frame's top.
-  frameTop();
-  engine::ui::ScrollArea& area = *scrollArea_;
-  const double W = metrics_.width;
+  engine::ui::ScrollArea& area = c.scrollArea();
+  const double W = c.metrics.width;
   const double cx = area.width / 2;
 
-  // 2-3. Language, names and texts.
-  language_ = lang::current(ctx_);
-  const Texts texts = textsFor(language_);
-  auto names = loadsave::loadTableFromR(ctx_, kNamesFile);
+  // The language's 32 names.
+  lang::BlockNeeds needs;
+  needs.entry = [](const nlohmann::json& name) { return name.is_string(); };
+  needs.instead = "the other rows show a dash";
+  const nlohmann::json names = lang::block(ctx_, lang::files::currencyNames, c.language, needs);
 
   // 4. The block in reverse: row k shows block entry 33 - k. Rows keep their place even when a name
   // is missing, so that every row stays with its own rate and symbol.
   labels_.assign(kCurrencies, kNoName);
-  int named = 0;
-  for (int k = 1; k <= kCurrencies; ++k) {
-    std::size_t entry = static_cast<std::size_t>(texts.block + kCurrencies - k);
-    if (names && names->is_array() && entry < names->size() && (*names)[entry].is_string()) {
-      labels_[static_cast<std::size_t>(k - 1)] = (*names)[entry].get<std::string>();
-      ++named;
-    }
+  for (std::size_t row = 0; row < labels_.size(); ++row) {
+    const nlohmann::json& name = names[labels_.size() - 1 - row];
+    if (name.is_string()) labels_[row] = name.get<std::string>();
   }
-  if (named < kCurrencies)
-    rt.console.print(std::string(kNamesFile) + ": " + std::to_string(named) + " of the 32 currency names of \"" +
-                     lang::code(language_) + "\"; the other rows show a dash");
   rt.console.print(labels_.front());
 
   // 5. The wheel at the top of the scroll area.
@@ -110,18 +87,17 @@ void Diamond::create(engine::SceneEvent&) {
   wo.id = "currencyWheel";
   wo.labels = labels_;
   wo.startIndex = 1;
-  wo.font = "subtitles.ttf";
-  wo.fontSize = 16;
+  layout::setFont(wo, layout::style::body16);
   wo.align = "left";
   wo.width = W - 2 * kSide;
   wo.x = cx;
   wo.top = kWheelTop;
-  wheel_ = engine::widget::newPickerWheel(rt, area.content(), wo);
+  wheel_ = engine::widget::newPickerWheel(rt, c.group, wo);
   const double wheelBottom = kWheelTop + wheel_->height;
   const double wheelMid = kWheelTop + wheel_->height / 2;
 
   // 6. The six packs under it.
-  double y = buildPacks(wheelBottom + 14);
+  double y = buildPacks(c, wheelBottom + 14);
 
   // 7. Rates, then symbols.
   readCurrencies();
@@ -129,33 +105,30 @@ void Diamond::create(engine::SceneEvent&) {
   // 8. The calculate button over the right part of the wheel.
   engine::widget::ButtonOptions bo;
   bo.id = "calculate";
-  bo.label = texts.calculate;
-  bo.font = "Oswald-SemiBold.ttf";
-  bo.fontSize = 18;
+  bo.label = lang::pick(kCalculate, c.language);
+  layout::setFont(bo, layout::style::heading18);
   bo.shape = "roundedRect";
   bo.cornerRadius = 8;
   bo.width = kCalcWidth;
   bo.height = kCalcHeight;
   bo.x = cx + W / 2 - kSide - 8 - kCalcWidth / 2;
   bo.y = wheelMid;
-  bo.fillColor = engine::widget::StateColors{engine::ui::hexColor("#FFC100"), Color{1, 1, 1, 1}};
-  bo.labelColor = engine::widget::StateColors{kBlack, Color{0, 0, 0, 0.5}};
+  bo.fillColor = engine::widget::StateColors{palette::headerGold, palette::white};
+  bo.labelColor = engine::widget::StateColors{palette::black, kHalfBlack};
   bo.emboss = true;
   bo.onEvent = [this](const engine::widget::ButtonEvent& e) {
     if (e.phase == engine::TouchPhase::Ended) calculate();
     return true;
   };
-  auto calc = engine::widget::newButton(rt, area.content(), bo);
-  (void)calc;
+  engine::widget::newButton(rt, c.group, bo);
 
   // 9. The rate button under the pack grid.
   engine::ui::ColorPushButtonOptions ro;
-  ro.label = texts.rate;
-  ro.font = "Oswald-SemiBold.ttf";
-  ro.fontSize = 18;
-  ro.labelColor = kBlack;
-  ro.fillColor = engine::ui::hexColor("#FFC100");
-  ro.pressedColor = Color{1, 1, 1, 1};
+  ro.label = lang::pick(kRate, c.language);
+  layout::setFont(ro, layout::style::heading18);
+  ro.labelColor = palette::black;
+  ro.fillColor = palette::headerGold;
+  ro.pressedColor = palette::white;
   ro.emboss = true;
   ro.width = 220;
   ro.height = 40;
@@ -165,36 +138,26 @@ void Diamond::create(engine::SceneEvent&) {
     rt.platform.openURL(build_settings::storeUrl);
     return true;
   };
-  auto rateButton = engine::ui::newColorPushButton(rt, area.content(), ro);
+  auto rateButton = engine::ui::newColorPushButton(rt, c.group, ro);
   rateButton->name = "rate";
   y += 8 + ro.height + 12;
 
   // 10. The prompt, justified under the rate button.
-  justify::Options jo;
-  jo.text = texts.prompt;
-  jo.maxWidth = W - 35;
-  jo.rtl = false;
-  jo.font = "subtitles.ttf";
-  jo.fontSize = 16;
-  jo.fillColor = std::vector<double>{0};
-  auto prompt = justify::justifyFull(rt, area.content(), jo);
+  const layout::Justified how{layout::style::body16, W - 35};
+  auto prompt = layout::justified(rt, c.group, how, lang::pick(kPrompt, c.language));
   prompt->name = "ratePrompt";
-  prompt->x = cx - *jo.maxWidth / 2;
+  prompt->x = cx - how.width / 2;
   prompt->y = y;
   // Room below the prompt, so that scrolled to the end it clears the blue line, and the taller
   // simulated banner on the desktop simulator as well.
-  auto spacer = engine::newRect(area.content(), cx, y + prompt->localBox().yMax + kBottomRoom, 1, 1);
+  auto spacer = engine::newRect(c.group, cx, y + prompt->localBox().yMax + kBottomRoom, 1, 1);
   spacer->isVisible = false;
-
-  // 11. The frame's header buttons and blue line, and the back key.
-  frameBottom();
-  frameBackKey();
 }
 
-double Diamond::buildPacks(double top) {
+double Diamond::buildPacks(const FrameContent& c, double top) {
   engine::Runtime& rt = ctx_.rt;
-  engine::ui::ScrollArea& area = *scrollArea_;
-  const double W = metrics_.width;
+  engine::ui::ScrollArea& area = c.scrollArea();
+  const double W = c.metrics.width;
   const double cx = area.width / 2;
   const double colWidth = (W - 2 * kSide) / 2;
   auto sheet = engine::newImageSheet("assets/images/diamondSheet.png", 200, 200, 2);
@@ -207,51 +170,37 @@ double Diamond::buildPacks(double top) {
     PackView& pack = packs_[static_cast<std::size_t>(i)];
     const std::string n = std::to_string(i + 1);
 
+    // The tick box and the label beside it, on the tick box's middle line.
+    layout::Row line(x0 + 6, y0 + kTick / 2, 8);
     engine::widget::CheckboxOptions co;
     co.id = "tick" + n;
     co.sheet = sheet;
     co.frameOff = 1;
     co.frameOn = 2;
     co.width = co.height = kTick;
-    co.left = x0 + 6;
+    co.left = line.take(kTick);
     co.top = y0;
-    pack.tick = engine::widget::newCheckbox(rt, area.content(), co);
-
-    engine::TextOptions lo;
-    lo.text = kPackTable[static_cast<std::size_t>(i)].label;
-    lo.font = "Oswald-SemiBold.ttf";
-    lo.fontSize = 18;
-    pack.label = engine::newText(area.content(), lo);
-    pack.label->setFillColor(kBlack);
+    pack.tick = engine::widget::newCheckbox(rt, c.group, co);
+    pack.label = layout::text(c.group, layout::style::heading18, kPackTable[static_cast<std::size_t>(i)].label);
     pack.label->anchorX = 0;
     pack.label->anchorY = 0.5;
-    pack.label->x = x0 + 6 + kTick + 8;
-    pack.label->y = y0 + kTick / 2;
     pack.label->name = "pack" + n;
+    line.add(pack.label);
 
-    // The price box under the label, as wide as the column allows, so that long prices fit.
-    const double boxLeft = x0 + 6;
-    const double boxWidth = colWidth - 12;
-    pack.box = engine::newGroup(area.content());
+    // The price box under them, as wide as the column allows, so that long prices fit; hidden until
+    // the first calculation.
+    layout::BadgeLook look;
+    look.style = layout::style::body18;
+    look.width = colWidth - 12;
+    look.height = kBoxHeight;
+    look.radius = 7;
+    look.stroke = palette::lineBlue;
+    look.strokeWidth = 1.5;
+    const layout::Badge box = layout::badge(c.group, look, "", x0 + 6, y0 + kTick + 6);
+    pack.box = box.box;
     pack.box->name = "priceBox" + n;
-    pack.box->x = boxLeft;
-    pack.box->y = y0 + kTick + 6;
     pack.box->isVisible = false;
-    auto frame = engine::newRoundedRect(*pack.box, 0, 0, boxWidth, kBoxHeight, 7);
-    frame->anchorX = frame->anchorY = 0;
-    frame->setFillColor(Color{1, 1, 1, 1});
-    frame->setStrokeColor(engine::ui::hexColor("#2095F2"));
-    frame->strokeWidth = 1.5;
-
-    engine::TextOptions po;
-    po.font = "subtitles.ttf";
-    po.fontSize = 18;
-    pack.price = engine::newText(*pack.box, po);
-    pack.price->setFillColor(kBlack);
-    pack.price->anchorX = 0;
-    pack.price->anchorY = 0.5;
-    pack.price->x = 8;
-    pack.price->y = kBoxHeight / 2;
+    pack.price = box.value;
     pack.price->name = "price" + n;
   }
   return top + 3 * kPackRow;
@@ -264,18 +213,28 @@ void Diamond::readCurrencies() {
   rates_.assign(kCurrencies, std::nullopt);
   symbols_.assign(kCurrencies, std::nullopt);
   int haveRates = 0, haveSymbols = 0;
+  int badRates = 0;  // each told on a line of its own
   for (std::size_t k = 0; k < static_cast<std::size_t>(kCurrencies); ++k) {
     if (rates && rates->is_array() && k < rates->size() && (*rates)[k].is_number()) {
-      rates_[k] = (*rates)[k].get<double>();
-      ++haveRates;
+      const double rate = (*rates)[k].get<double>();
+      // An infinite, negative or overflowing rate is no rate: it would show "inf" or a negative price.
+      if (std::isfinite(price(kPackTable.back().factor, rate)) && rate >= 0) {
+        rates_[k] = rate;
+        ++haveRates;
+      } else {
+        rt.console.print(std::string(kRatesFile) + ": the rate of row " + std::to_string(k + 1) + " (" +
+                         engine::numberToText(rate) +
+                         ") is no rate; that row is not priced");
+        ++badRates;
+      }
     }
     if (symbols && symbols->is_array() && k < symbols->size() && (*symbols)[k].is_string()) {
       symbols_[k] = (*symbols)[k].get<std::string>();
       ++haveSymbols;
     }
   }
-  if (haveRates < kCurrencies)
-    rt.console.print(std::string(kRatesFile) + ": " + std::to_string(haveRates) +
+  if (haveRates + badRates < kCurrencies)
+    rt.console.print(std::string(kRatesFile) + ": " + std::to_string(haveRates + badRates) +
                      " of the 32 currency rates; a row without a rate is not priced");
   if (haveSymbols < kCurrencies)
     rt.console.print(std::string(kSymbolsFile) + ": " + std::to_string(haveSymbols) +

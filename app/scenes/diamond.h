@@ -29,7 +29,6 @@ class Diamond : public FramedScene {
   static std::string priceText(double factor, double rate, const std::string& symbol);
 
   explicit Diamond(AppContext& ctx);
-  void create(engine::SceneEvent& e) override;
 
   // What the calculate button does on its "ended" event.
   void calculate();
@@ -40,7 +39,6 @@ class Diamond : public FramedScene {
   engine::Handle<engine::Text> priceTextOf(int pack) const { return packs_.at(pack - 1).price; }
   engine::Handle<engine::Group> priceBoxOf(int pack) const { return packs_.at(pack - 1).box; }
   engine::Handle<engine::widget::Switch> tickBoxOf(int pack) const { return packs_.at(pack - 1).tick; }
-  lang::Language language() const { return language_; }
 
  private:
   struct PackView {
@@ -49,10 +47,10 @@ class Diamond : public FramedScene {
     engine::Handle<engine::Group> box;
     engine::Handle<engine::Text> price;
   };
+  void content(const FrameContent& c) override;
   void readCurrencies();
-  double buildPacks(double top);
+  double buildPacks(const FrameContent& c, double top);
 
-  lang::Language language_ = lang::Language::En;
   std::vector<std::string> labels_;
   std::vector<std::optional<double>> rates_;
   std::vector<std::optional<std::string>> symbols_;

@@ -5,6 +5,7 @@
 
 #include "app/context.h"
 #include "app/easy/ads/appodealAds.h"
+#include "app/layout.h"
 #include "build_settings.h"
 #include "engine/runtime.h"
 
@@ -18,34 +19,36 @@ constexpr double kLogoSize = 40;
 constexpr double kButtonSize = 40;
 constexpr double kEdge = 5;  // between the visible area's edges and the header's outer images
 
-const char* const kHeaderGold = "#FFC100";
-const char* const kStatusOrange = "#FFB400";
-const char* const kLineBlue = "#2095F2";
+namespace palette = layout::palette;
 
 FrameVariant row(std::string scene, std::string title, HeaderButton button, std::string target, int odds,
-                 bool scroll, Backdrop backdrop) {
-  return FrameVariant{std::move(scene), std::move(title), button, std::move(target), odds, scroll, backdrop, {}, {}};
+                 bool scroll, Backdrop backdrop, LanguageUse language) {
+  return FrameVariant{std::move(scene), std::move(title), button, std::move(target), odds, scroll, backdrop,
+                      language, {}, {}};
 }
 
 std::vector<FrameVariant> makeVariants() {
   using B = HeaderButton;
+  using L = LanguageUse;
   std::vector<FrameVariant> v;
-  FrameVariant launcher = row("scenes.launcher", "Gemmarith", B::Options, "scenes.opt", 0, true, Backdrop::White);
+  FrameVariant launcher =
+      row("scenes.launcher", "Gemmarith", B::Options, "scenes.opt", 0, true, Backdrop::White, L::Ignored);
   launcher.quitTitle = "Quit App";
   launcher.quitMsg = "This will exit the app. Are you sure you want to quit?";
   v.push_back(launcher);
-  v.push_back(row("scenes.emotes", "Moravique", B::Home, "scenes.launcher", 1, true, Backdrop::White));
-  v.push_back(row("scenes.diamond", "Gemmarith", B::Home, "scenes.launcher", 1, true, Backdrop::White));
-  v.push_back(row("scenes.guns", "Moravique", B::Home, "scenes.launcher", 1, true, Backdrop::White));
+  v.push_back(row("scenes.emotes", "Moravique", B::Home, "scenes.launcher", 1, true, Backdrop::White, L::Texts));
+  v.push_back(row("scenes.diamond", "Gemmarith", B::Home, "scenes.launcher", 1, true, Backdrop::White, L::Texts));
+  v.push_back(row("scenes.guns", "Moravique", B::Home, "scenes.launcher", 1, true, Backdrop::White, L::None));
   for (int i = 1; i <= 9; ++i) {
     int odds = (i == 5 || i == 9) ? 1 : 4;
     v.push_back(row("scenes.gunsDetailed" + std::to_string(i), "Moravique", B::Back, "scenes.guns", odds, true,
-                    Backdrop::White));
+                    Backdrop::White, L::Texts));
   }
-  v.push_back(row("scenes.map", "Moravique", B::Home, "scenes.launcher", 1, true, Backdrop::White));
-  v.push_back(row("scenes.opt", "Gemmarith", B::Home, "scenes.launcher", 1, false, Backdrop::Black));
-  v.push_back(row("scenes.chars", "Moravique", B::Home, "scenes.launcher", 1, true, Backdrop::Unchanged));
-  v.push_back(row("scenes.charDetailed", "Moravique", B::Back, "scenes.chars", 4, true, Backdrop::White));
+  v.push_back(row("scenes.map", "Moravique", B::Home, "scenes.launcher", 1, true, Backdrop::White, L::Texts));
+  v.push_back(row("scenes.opt", "Gemmarith", B::Home, "scenes.launcher", 1, false, Backdrop::Black, L::Texts));
+  v.push_back(row("scenes.chars", "Moravique", B::Home, "scenes.launcher", 1, true, Backdrop::Unchanged, L::None));
+  v.push_back(
+      row("scenes.charDetailed", "Moravique", B::Back, "scenes.chars", 4, true, Backdrop::White, L::Texts));
   return v;
 }
 
@@ -91,12 +94,39 @@ FrameMetrics FrameMetrics::of(const engine::Runtime& rt) {
   return f;
 }
 
+engine::ui::ScrollArea& FrameContent::scrollArea() const {
+  if (!area_) throw std::logic_error("the screen \"" + scene_ + "\" has no scroll area");
+  return *area_;
+}
+
+void FrameContent::relay(const engine::Handle<engine::DisplayObject>& child, engine::ui::RelayHandler handler) const {
+  scrollArea().registerChild(child, std::move(handler));
+}
+
 void requestInterstitial(AppContext& ctx) {
   if (ctx.adsHelper) ctx.adsHelper->showInterstitial();
 }
 
 FramedScene::FramedScene(AppContext& ctx, const std::string& sceneName)
     : ctx_(ctx), variant_(frameVariant(sceneName)), metrics_(FrameMetrics::of(ctx.rt)) {}
+
+void FramedScene::create(engine::SceneEvent& e) {
+  frameTop();
+  readLanguage();
+  engine::ui::ScrollArea* area = scrollArea_.get();
+  engine::Group& group = area ? area->content() : view();
+  content(FrameContent(group, view(), language_, metrics_, e.params, area, variant_.scene));
+  frameBottom();
+  frameBackKey();
+}
+
+void FramedScene::readLanguage() {
+  switch (variant_.language) {
+    case LanguageUse::None: language_ = lang::Language::En; break;
+    case LanguageUse::Ignored: language_ = lang::fromCode(lang::storedCode(ctx_)); break;
+    case LanguageUse::Texts: language_ = lang::current(ctx_); break;
+  }
+}
 
 void FramedScene::show(engine::SceneEvent& e) {
   if (e.phase == engine::ScenePhase::Did && backHandler_) backHandler_->activate();
@@ -126,8 +156,8 @@ void FramedScene::frameTop() {
   const FrameMetrics& m = metrics_ = FrameMetrics::of(rt);
 
   // 1. The app-wide colour behind everything.
-  if (variant_.backdrop == Backdrop::White) rt.stage.background = engine::Color{1, 1, 1, 1};
-  if (variant_.backdrop == Backdrop::Black) rt.stage.background = engine::Color{0, 0, 0, 1};
+  if (variant_.backdrop == Backdrop::White) rt.stage.background = palette::white;
+  if (variant_.backdrop == Backdrop::Black) rt.stage.background = palette::black;
 
   // 2. The background image, centred on the content area; scaled with its proportions kept so that
   // it covers the whole visible area, letterbox margins included.
@@ -141,13 +171,13 @@ void FramedScene::frameTop() {
   // 3. Header bar, from the screen's top edge to 50 below the safe top.
   auto header = engine::newRect(view, m.left, m.top, m.width, m.headerBottom - m.top);
   header->anchorX = header->anchorY = 0;
-  header->setFillColor(engine::ui::hexColor(kHeaderGold));
+  header->setFillColor(palette::headerGold);
   header->name = "header";
 
   // 4. Status strip over the device's status bar.
   auto strip = engine::newRect(view, m.left, m.top, m.width, m.statusBar);
   strip->anchorX = strip->anchorY = 0;
-  strip->setFillColor(engine::ui::hexColor(kStatusOrange));
+  strip->setFillColor(palette::orange);
   strip->name = "statusStrip";
 
   // 5. Logo at the header's left end.
@@ -158,16 +188,11 @@ void FramedScene::frameTop() {
   logo->name = "logo";
 
   // 6. Title beside it.
-  engine::TextOptions to;
-  to.text = variant_.title;
-  to.font = "WC_Wunderbach_Mix.ttf";
-  to.fontSize = 22;
-  auto title = engine::newText(view, to);
+  auto title = layout::text(view, layout::style::title22, variant_.title);
   title->anchorX = 0;
   title->anchorY = 0.5;
   title->x = m.left + kEdge + kLogoSize + 8;
   title->y = rowY;
-  title->setFillColor(engine::Color{0, 0, 0, 1});
   title->name = "title";
 
   // 7. Scroll area between the header and the banner's band.
@@ -203,7 +228,7 @@ void FramedScene::frameBottom() {
   // 10. The blue line along the scroll area's bottom edge.
   if (variant_.scrollArea) {
     auto line = engine::newLine(view, {{m.left, m.scrollBottom}, {m.left + m.width, m.scrollBottom}});
-    line->setStrokeColor(engine::ui::hexColor(kLineBlue));
+    line->setStrokeColor(palette::lineBlue);
     line->strokeWidth = 2;
     line->name = "blueLine";
   }

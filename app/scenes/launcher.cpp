@@ -1,7 +1,6 @@
 #include "app/scenes/launcher.h"
 
 #include "app/context.h"
-#include "app/lang.h"
 #include "engine/runtime.h"
 
 namespace app::scenes {
@@ -12,13 +11,7 @@ Launcher::Launcher(AppContext& ctx)
   ctx.rt.console.print(ctx.rt.device().environment);
 }
 
-void Launcher::create(engine::SceneEvent&) {
-  frameTop();
-  menu_->build(*scrollArea_);
-  frameBottom();
-  // Read as every screen does when it is built; the home menu has no text that depends on it.
-  (void)lang::storedCode(ctx_);
-  frameBackKey();
-}
+// The frame reads the language as for every screen; the home menu has no text that depends on it.
+void Launcher::content(const FrameContent& c) { menu_->build(c.scrollArea()); }
 
 }  // namespace app::scenes

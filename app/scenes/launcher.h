@@ -11,10 +11,11 @@ namespace app::scenes {
 class Launcher : public FramedScene {
  public:
   explicit Launcher(AppContext& ctx);
-  void create(engine::SceneEvent& e) override;
   const std::shared_ptr<TileMenu>& menu() const { return menu_; }
 
  private:
+  void content(const FrameContent& c) override;
+
   std::shared_ptr<TileMenu> menu_;  // the tap lock lives here for the run
 };
 

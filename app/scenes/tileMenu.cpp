@@ -1,6 +1,7 @@
 #include "app/scenes/tileMenu.h"
 
 #include "app/context.h"
+#include "app/layout.h"
 #include "engine/runtime.h"
 
 namespace app::scenes {
@@ -149,7 +150,7 @@ void TileMenu::onRelay(const engine::ui::RelayEvent& e) {
     grow.delay = kShrinkMs;
     grow.time = instance_.growBackMs;
     rt.loop.transitionTo(selected, grow);
-    tile->setFillColor(engine::ui::hexColor("#FFB400"));
+    tile->setFillColor(layout::palette::orange);
   }
   locked_ = true;
   tinted() = selected;
@@ -161,7 +162,7 @@ void TileMenu::onRelay(const engine::ui::RelayEvent& e) {
 }
 
 void TileMenu::release() {
-  if (auto* tile = tinted().get()) tile->setFillColor(engine::Color{1, 1, 1, 1});
+  if (auto* tile = tinted().get()) tile->setFillColor(layout::palette::white);
   locked_ = false;
   TileTarget target = instance_.target(ctx_.*instance_.indexGlobal);
   if (target.scene.empty()) return;

@@ -17,6 +17,7 @@ namespace engine {
 
 namespace {
 constexpr const char* kDefaultFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr const char* kDefaultBoldFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 constexpr std::size_t kMaxLayouts = 4096;
 
 bool isFontFile(const std::filesystem::path& p) {
@@ -53,6 +54,11 @@ FontSet::FontSet(const std::string& resourcesDir, Console& console) : resourcesD
   defaultFont_ = addFile(kDefaultFontFile);
   if (!defaultFont_ && !byFile_.empty()) defaultFont_ = pango_font_description_copy(byFile_.begin()->second);
   if (!defaultFont_) defaultFont_ = pango_font_description_from_string("Sans");
+  defaultBold_ = addFile(kDefaultBoldFontFile);
+  if (!defaultBold_) {
+    defaultBold_ = pango_font_description_copy(defaultFont_);
+    pango_font_description_set_weight(defaultBold_, PANGO_WEIGHT_BOLD);
+  }
 
   FcConfigBuildFonts(config_);
   fontMap_ = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
@@ -79,6 +85,7 @@ FontSet::~FontSet() {
   }
   for (auto& [file, d] : byFile_) pango_font_description_free(d);
   if (defaultFont_) pango_font_description_free(defaultFont_);
+  if (defaultBold_) pango_font_description_free(defaultBold_);
   if (config_) FcConfigDestroy(config_);
 }
 
@@ -96,7 +103,8 @@ PangoFontDescription* FontSet::addFile(const std::string& path) {
 }
 
 const PangoFontDescription* FontSet::describe(const std::string& fontFile) {
-  if (fontFile.empty()) return defaultFont_;
+  if (fontFile.empty() || fontFile == kSystemFont) return defaultFont_;
+  if (fontFile == kSystemFontBold) return defaultBold_;
   auto it = byFile_.find(fontFile);
   if (it != byFile_.end()) return it->second;
   if (reportedMissing_.insert(fontFile).second)

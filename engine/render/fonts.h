@@ -17,6 +17,10 @@ namespace engine {
 class Console;
 struct TextStyle;
 
+// The platform's own faces by the names it gives them; an empty name is the regular one too.
+inline constexpr const char* kSystemFont = "native.systemFont";
+inline constexpr const char* kSystemFontBold = "native.systemFontBold";
+
 class FontSet {
  public:
   FontSet(const std::string& resourcesDir, Console& console);
@@ -41,6 +45,7 @@ class FontSet {
   PangoFontMap* fontMap_ = nullptr;
   PangoContext* context_ = nullptr;
   PangoFontDescription* defaultFont_ = nullptr;
+  PangoFontDescription* defaultBold_ = nullptr;
   std::map<std::string, PangoFontDescription*> byFile_;  // file name -> description read from it
   std::set<std::string> reportedMissing_;
 

@@ -233,10 +233,8 @@ class ImageData {
     stream_.next_in = const_cast<Bytef*>(first.data);
     stream_.avail_in = first.length;
     crcOk_ = first.crcOk;
+    // zlib checks the stream's own checksum at its end: a damaged stream is refused, as libpng does.
     ok_ = inflateInit(&stream_) == Z_OK;
-    // The chunks' checksums already guard the data; zlib's own over the inflated bytes costs a
-    // tenth of the decode for nothing.
-    if (ok_) inflateValidate(&stream_, 0);
   }
   ~ImageData() { inflateEnd(&stream_); }
   ImageData(const ImageData&) = delete;
@@ -248,10 +246,28 @@ class ImageData {
     while (ok_ && crcOk_ && stream_.avail_out > 0) {
       if (stream_.avail_in == 0 && !nextData()) return false;
       int r = inflate(&stream_, Z_NO_FLUSH);
-      if (r == Z_STREAM_END) return stream_.avail_out == 0;
+      if (r == Z_STREAM_END) {
+        ended_ = true;
+        return stream_.avail_out == 0;
+      }
       if (r != Z_OK && !(r == Z_BUF_ERROR && stream_.avail_in == 0)) return false;
     }
     return ok_ && crcOk_;
+  }
+
+  // After the last row: the stream must end here, with its checksum right.
+  bool finish() {
+    if (ended_) return true;
+    unsigned char spare[64];
+    while (ok_ && crcOk_) {
+      stream_.next_out = spare;
+      stream_.avail_out = sizeof spare;
+      if (stream_.avail_in == 0 && (!nextData() || !crcOk_)) return false;
+      int r = inflate(&stream_, Z_NO_FLUSH);
+      if (r == Z_STREAM_END) return true;
+      if (r != Z_OK && !(r == Z_BUF_ERROR && stream_.avail_in == 0)) return false;
+    }
+    return false;
   }
 
   // Moves past what is left of the image data; false when the file ends or breaks inside it.
@@ -283,7 +299,7 @@ class ImageData {
   const std::vector<unsigned char>& f_;
   std::size_t& pos_;
   z_stream stream_{};
-  bool ok_ = false, crcOk_ = false, inData_ = true;
+  bool ok_ = false, crcOk_ = false, inData_ = true, ended_ = false;
 };
 
 Decoded decode(const std::vector<unsigned char>& f, cairo_surface_t** result) {
@@ -332,7 +348,7 @@ Decoded decode(const std::vector<unsigned char>& f, cairo_surface_t** result) {
                    alpha);
       std::swap(cur, prev);
     }
-    ok = ok && data.skipRest();
+    ok = ok && data.finish() && data.skipRest();
   }
   // What follows the image must be whole, up to its end.
   while (ok) {

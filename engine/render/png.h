@@ -20,7 +20,8 @@ bool readPngSize(const std::string& path, int& width, int& height);
 
 // Reads a PNG file into an image surface with the very pixels Cairo's own loader gives
 // (premultiplied ARGB32; RGB24 for a file without alpha), or nullptr when the file is missing,
-// truncated or damaged. The common files (8-bit RGB or RGBA, not interlaced) are decoded here,
+// truncated or damaged (a chunk, or the compressed image data, failing its checksum; here this
+// reader is stricter than Cairo's, which takes a bad checksum of the image data). The common files (8-bit RGB or RGBA, not interlaced) are decoded here,
 // several times faster than libpng manages; the rest are left to Cairo. Touches no shared state,
 // so it may run on any thread.
 cairo_surface_t* readPng(const std::string& path);

@@ -51,6 +51,13 @@ class StandInNetwork {
     record({{"request", "show"}, {"adType", adType}, {"options", options}});
     bool panel = adType == "interstitial" || adType == "rewardedVideo";
     if (adType != "banner" && !panel) return;
+    // A real network shows nothing before its start has succeeded.
+    if (!started_) {
+      nlohmann::json e = event(adType, adType, true);
+      e["response"] = "the network has not started";
+      post(e);
+      return;
+    }
     if (!behaviour_.loaded) {
       nlohmann::json e = event(adType, adType, true);
       e["response"] = "no advert loaded";
@@ -224,43 +231,31 @@ class StandInNetwork {
 
 }  // namespace detail
 
-struct AdNetworkClient::Impl : detail::StandInNetwork {
+struct StandInAdClient::Impl : detail::StandInNetwork {
   using StandInNetwork::StandInNetwork;
 };
+
+StandInAdClient::StandInAdClient(Runtime& rt, AdsBehaviour behaviour, std::string provider)
+    : impl_(std::make_unique<Impl>(rt, std::move(behaviour), std::move(provider))) {}
+StandInAdClient::~StandInAdClient() = default;
+void StandInAdClient::init(AdListener listener, const nlohmann::json& options) {
+  impl_->init(std::move(listener), options);
+}
+void StandInAdClient::show(const std::string& adType, const nlohmann::json& options) { impl_->show(adType, options); }
+void StandInAdClient::hide(const std::string& adType) { impl_->hide(adType); }
+bool StandInAdClient::isLoaded(const std::string& adType) const { return impl_->isLoaded(adType); }
+void StandInAdClient::load(const std::string& adType) { impl_->load(adType); }
+const std::vector<nlohmann::json>& StandInAdClient::requests() const { return impl_->requests(); }
+bool StandInAdClient::started() const { return impl_->started(); }
+void StandInAdClient::record(nlohmann::json request) { impl_->record(std::move(request)); }
 
 AdNetworkClient::AdNetworkClient(Runtime& rt, AdsBehaviour behaviour)
-    : impl_(std::make_unique<Impl>(rt, std::move(behaviour), "appodeal")) {}
-AdNetworkClient::~AdNetworkClient() = default;
-void AdNetworkClient::init(AdListener listener, const nlohmann::json& options) {
-  impl_->init(std::move(listener), options);
-}
-void AdNetworkClient::show(const std::string& adType, const nlohmann::json& options) { impl_->show(adType, options); }
-void AdNetworkClient::hide(const std::string& adType) { impl_->hide(adType); }
-bool AdNetworkClient::isLoaded(const std::string& adType) const { return impl_->isLoaded(adType); }
-void AdNetworkClient::load(const std::string& adType) { impl_->load(adType); }
-const std::vector<nlohmann::json>& AdNetworkClient::requests() const { return impl_->requests(); }
-bool AdNetworkClient::started() const { return impl_->started(); }
-
-struct SecondAdNetworkClient::Impl : detail::StandInNetwork {
-  using StandInNetwork::StandInNetwork;
-};
+    : StandInAdClient(rt, std::move(behaviour), "appodeal") {}
 
 SecondAdNetworkClient::SecondAdNetworkClient(Runtime& rt, AdsBehaviour behaviour)
-    : impl_(std::make_unique<Impl>(rt, std::move(behaviour), "applovin")) {}
-SecondAdNetworkClient::~SecondAdNetworkClient() = default;
-void SecondAdNetworkClient::init(AdListener listener, const nlohmann::json& options) {
-  impl_->init(std::move(listener), options);
-}
+    : StandInAdClient(rt, std::move(behaviour), "applovin") {}
 void SecondAdNetworkClient::setHasUserConsent(bool consent) {
-  impl_->record({{"request", "setHasUserConsent"}, {"consent", consent}});
+  record({{"request", "setHasUserConsent"}, {"consent", consent}});
 }
-void SecondAdNetworkClient::show(const std::string& adType, const nlohmann::json& options) {
-  impl_->show(adType, options);
-}
-void SecondAdNetworkClient::hide(const std::string& adType) { impl_->hide(adType); }
-bool SecondAdNetworkClient::isLoaded(const std::string& adType) const { return impl_->isLoaded(adType); }
-void SecondAdNetworkClient::load(const std::string& adType) { impl_->load(adType); }
-const std::vector<nlohmann::json>& SecondAdNetworkClient::requests() const { return impl_->requests(); }
-bool SecondAdNetworkClient::started() const { return impl_->started(); }
 
 }  // namespace engine

@@ -20,49 +20,62 @@ struct AdsBehaviour {
 
 using AdListener = std::function<void(const nlohmann::json& event)>;  // carries "phase" and "isError"
 
-// The first ad network's client.
-class AdNetworkClient {
+// What an ad wrapper asks of an ad network's client, whichever network it is.
+class AdClient {
  public:
-  AdNetworkClient(Runtime& rt, AdsBehaviour behaviour);
-  ~AdNetworkClient();
-  // options: appKey, testMode, supportedAdTypes, hasUserConsent (optional), childDirectedTreatment.
-  void init(AdListener listener, const nlohmann::json& options);
+  virtual ~AdClient() = default;
+  // Starts the network; the listener gets every event from then on.
+  virtual void init(AdListener listener, const nlohmann::json& options) = 0;
   // adType "banner" (options: yAlign "top"/"bottom", placement), "interstitial", "rewardedVideo".
-  void show(const std::string& adType, const nlohmann::json& options = nlohmann::json::object());
-  void hide(const std::string& adType);
-  bool isLoaded(const std::string& adType) const;
-  void load(const std::string& adType);
+  virtual void show(const std::string& adType, const nlohmann::json& options) = 0;
+  void show(const std::string& adType) { show(adType, nlohmann::json::object()); }
+  virtual void hide(const std::string& adType) = 0;
+  virtual bool isLoaded(const std::string& adType) const = 0;
+  virtual void load(const std::string& adType) = 0;
 
   // What was asked of the client, for tests and scripts: {"request": "...", ...}.
-  const std::vector<nlohmann::json>& requests() const;
+  virtual const std::vector<nlohmann::json>& requests() const = 0;
   // Whether the start has succeeded (its "init" event has been sent).
-  bool started() const;
+  virtual bool started() const = 0;
+};
+
+// A stand-in for an outside ad network: requests on record, answers on the loop, adverts on the stage.
+class StandInAdClient : public AdClient {
+ public:
+  ~StandInAdClient() override;
+  void init(AdListener listener, const nlohmann::json& options) override;
+  using AdClient::show;
+  void show(const std::string& adType, const nlohmann::json& options) override;
+  void hide(const std::string& adType) override;
+  bool isLoaded(const std::string& adType) const override;
+  void load(const std::string& adType) override;
+  const std::vector<nlohmann::json>& requests() const override;
+  bool started() const override;
 
   struct Impl;
+
+ protected:
+  // provider: the network's name, carried by every event and written on its adverts.
+  StandInAdClient(Runtime& rt, AdsBehaviour behaviour, std::string provider);
+  void record(nlohmann::json request);
 
  private:
   std::unique_ptr<Impl> impl_;
 };
 
+// The first ad network's client.
+// Start options: appKey, testMode, supportedAdTypes, hasUserConsent (optional), childDirectedTreatment.
+class AdNetworkClient final : public StandInAdClient {
+ public:
+  AdNetworkClient(Runtime& rt, AdsBehaviour behaviour);
+};
+
 // The second ad network's client (used only by a wrapper the app never loads).
-class SecondAdNetworkClient {
+// Start options: sdkKey, testMode, verboseLogging; the consent comes apart, after the start.
+class SecondAdNetworkClient final : public StandInAdClient {
  public:
   SecondAdNetworkClient(Runtime& rt, AdsBehaviour behaviour);
-  ~SecondAdNetworkClient();
-  // options: sdkKey, testMode, verboseLogging.
-  void init(AdListener listener, const nlohmann::json& options);
   void setHasUserConsent(bool consent);
-  void show(const std::string& adType, const nlohmann::json& options = nlohmann::json::object());
-  void hide(const std::string& adType);
-  bool isLoaded(const std::string& adType) const;
-  void load(const std::string& adType);
-  const std::vector<nlohmann::json>& requests() const;
-  bool started() const;
-
-  struct Impl;
-
- private:
-  std::unique_ptr<Impl> impl_;
 };
 
 // The analytics service's client.

@@ -316,13 +316,23 @@ void Audio::stop(int channel) {
   }
 }
 
+void Audio::stopSound(SoundId sound) {
+  if (!impl_->opened) return;
+  std::set<int> slots;
+  {
+    std::lock_guard<std::mutex> lock(mixer().m);
+    for (auto& [key, p] : impl_->plays)
+      if (p.sound == sound && mixer().owners.count(key)) slots.insert(key.first);
+  }
+  // Only this thread starts plays, so a slot found here cannot take another sound's play before
+  // the halt; one that ends meanwhile is left alone by it.
+  for (int slot : slots) impl_->halt(slot);
+}
+
 bool Audio::release(SoundId sound) {
   auto it = impl_->sounds.find(sound);
   if (it == impl_->sounds.end()) return false;
-  std::set<int> slots;
-  for (auto& [key, p] : impl_->plays)
-    if (p.sound == sound) slots.insert(key.first);
-  for (int slot : slots) impl_->halt(slot);
+  stopSound(sound);
   if (it->second.chunk) Mix_FreeChunk(it->second.chunk);
   if (it->second.music) Mix_FreeMusic(it->second.music);
   impl_->sounds.erase(it);

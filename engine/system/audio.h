@@ -52,6 +52,9 @@ class Audio {
   int play(SoundId sound, const PlayOptions& options = {});
   // Stops a channel; 0 stops every channel. Completions report completed = false.
   void stop(int channel = 0);
+  // Stops every play of the sound that has not ended yet, and nothing else: a channel that a
+  // play of it has just left may already hold another sound.
+  void stopSound(SoundId sound);
   // Stops every play of the sound and releases it; false for a sound not loaded (or released).
   bool release(SoundId sound);
 

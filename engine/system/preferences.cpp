@@ -1,3 +1,6 @@
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -31,24 +34,14 @@ Preferences::Preferences(std::string dataDir, Console& console)
   if (dataDir.empty()) return;
   file_ = dataDir + "/" + kStoreName;
 
-  std::error_code ec;
-  if (!std::filesystem::exists(file_, ec)) return;  // first run: nothing stored yet
+  struct stat st {};
+  if (::lstat(file_.c_str(), &st) != 0 && errno == ENOENT) return;  // first run: nothing stored yet
   std::string reason;
-  std::string text;
-  {
-    FILE* f = std::fopen(file_.c_str(), "rb");
-    if (!f) {
-      reason = std::strerror(errno);
-    } else {
-      char buffer[8192];
-      std::size_t n;
-      while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
-      if (std::ferror(f)) reason = "read failed";
-      std::fclose(f);
-    }
-  }
-  if (reason.empty()) {
-    nlohmann::json parsed = nlohmann::json::parse(text, nullptr, false);
+  IoResult read = detail::readFile(file_);
+  if (!read.ok) {
+    reason = read.error.substr(std::min(read.error.size(), file_.size() + 2));
+  } else {
+    nlohmann::json parsed = nlohmann::json::parse(read.data, nullptr, false);
     if (parsed.is_discarded())
       reason = "not valid JSON";
     else if (!wellFormed(parsed))
@@ -56,8 +49,11 @@ Preferences::Preferences(std::string dataDir, Console& console)
     else
       store_ = std::move(parsed);
   }
-  // The bad file stays as it is until the next change replaces it.
-  if (!reason.empty()) console_.print("Preference store " + file_ + " is unreadable (" + reason + "); starting empty");
+  if (reason.empty()) return;
+  // The bad file stays where it is until the first change, which keeps it aside before writing.
+  keepAside_ = true;
+  console_.print("Preference store " + file_ + " is unreadable (" + reason +
+                 "); starting empty, and the first change keeps the file aside as " + detail::asideName(file_));
 }
 
 std::optional<std::string> Preferences::get(const std::string& category, const std::string& entry) const {
@@ -73,6 +69,17 @@ bool Preferences::set(const std::string& category, const std::string& entry, con
   if (file_.empty()) return true;
   std::error_code ec;
   std::filesystem::create_directories(std::filesystem::path(file_).parent_path(), ec);
+  if (keepAside_) {
+    std::string error;
+    auto aside = detail::keepAside(file_, error);
+    if (!aside) {
+      // Writing now would lose what the unreadable file holds.
+      console_.print("Preference store not saved: the unreadable file could not be kept aside: " + error);
+      return false;
+    }
+    keepAside_ = false;
+    console_.print("Unreadable preference store kept aside as " + *aside);
+  }
   IoResult written = detail::writeAtomically(file_, encodeJson(store_, 1));
   if (!written.ok) {
     console_.print("Preference store not saved: " + written.error);

@@ -43,7 +43,10 @@ class Files {
   bool rename(const std::string& from, const std::string& to) const;
   bool remove(const std::string& path) const;
   std::optional<std::uint64_t> length(const std::string& path) const;
-  // Why the last failed list, makeDir, removeDir, rename, remove or length failed:
+  // Moves an unreadable stored file aside under "<path>.unreadable" (".unreadable.2", ... when taken:
+  // an earlier one is never overwritten); its new path.
+  std::optional<std::string> keepAside(const std::string& path) const;
+  // Why the last failed list, makeDir, removeDir, rename, remove, length or keepAside failed:
   // "<path>: <the system's reason>".
   const std::string& lastError() const { return lastError_; }
 
@@ -65,6 +68,7 @@ class Preferences {
   std::string file_;
   Console& console_;
   nlohmann::json store_;
+  bool keepAside_ = false;  // the file on disk was unreadable: move it aside before replacing it
 };
 
 // JSON reader and writer: a text that does not decode gives nothing and one console line.

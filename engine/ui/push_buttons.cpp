@@ -27,17 +27,19 @@ Handle<ImagePushButton> newImagePushButton(Runtime& rt, Group& parent, const std
   b->y = y;
   b->w_ = w;
   b->h_ = h;
-  b->action_ = std::move(action);
   b->released_ = newImageRect(*b, releasedFile, w, h);
   b->pressedImg_ = newImageRect(*b, pressedFile, w, h);
   b->pressedImg_->isVisible = false;
-  Handle<ImagePushButton> hb = b;
-  Runtime* prt = &rt;
-  b->addTouchListener([hb, prt](TouchEvent& e) {
-    auto s = hb.lock();
-    return s ? s->onTouch(*prt, e) : false;
-  });
-  return hb;
+  // It keeps the touch however far it strays, and an end or a cancel inside both act. The tracker
+  // is the button's own, so its look callback never outlives it.
+  auto& self = *b;
+  self.press_ = widget::PressTracker(self, rt.input,
+                                     {.completes = widget::PressEnd::EndedOrCancelled,
+                                      .drag = widget::PressDrag::Keep,
+                                      .look = [&self](bool pressed) { self.showPressed(pressed); },
+                                      .fire = std::move(action)});
+  widget::listenTouches(self, &ImagePushButton::onTouch);
+  return b;
 }
 
 void ImagePushButton::showPressed(bool pressed) {
@@ -46,33 +48,7 @@ void ImagePushButton::showPressed(bool pressed) {
   if (auto* p = pressedImg_.get()) p->isVisible = pressed;
 }
 
-bool ImagePushButton::onTouch(Runtime& rt, TouchEvent& e) {
-  if (e.phase == engine::TouchPhase::Began) {
-    // From its start the touch belongs to this button alone.
-    rt.input.setFocus(handle(), e.id);
-    tracking_ = true;
-    touchId_ = e.id;
-    showPressed(true);
-    return true;
-  }
-  if (!tracking_ || e.id != touchId_) return false;  // not a touch that began here
-  bool in = wd::inside(*this, e.x, e.y);
-  if (e.phase == engine::TouchPhase::Moved) {
-    showPressed(in);
-    return true;
-  }
-  if (e.phase == engine::TouchPhase::Ended || e.phase == engine::TouchPhase::Cancelled) {
-    tracking_ = false;
-    showPressed(false);
-    rt.input.setFocus({}, e.id);
-    if (in && action_) {
-      auto fn = action_;  // the action may remove this button
-      return fn(e);
-    }
-    return true;
-  }
-  return true;
-}
+bool ImagePushButton::onTouch(TouchEvent& e) { return press_.track(e).answer; }
 
 // ---- Colour push button
 
@@ -100,21 +76,15 @@ Handle<ColorPushButton> newColorPushButton(Runtime& rt, Group& parent, ColorPush
   b->face_->strokeWidth = o.strokeWidth;
   b->face_->name = "buttonFace";
   b->face_->toBack();
-  if (o.emboss) {
-    bool darkLabel = wd::luminance(o.labelColor) < 0.5;
-    Color ec = darkLabel ? Color{1, 1, 1, 0.55 * o.labelColor.a} : Color{0, 0, 0, 0.45 * o.labelColor.a};
-    auto edge = wd::centredText(*b, o.label, o.font, o.fontSize, 0, darkLabel ? 1 : -1, ec);
-    edge->name = "buttonEmboss";
-    b->insertAt(1, edge);
-  }
+  if (o.emboss) wd::addEmbossEdge(*b, o.label, o.font, o.fontSize, 0, 0, o.labelColor);
   b->label_->name = "buttonLabel";
-  Handle<ColorPushButton> hb = b;
-  Runtime* prt = &rt;
-  b->addTouchListener([hb, prt](TouchEvent& e) {
-    auto s = hb.lock();
-    return s ? s->onTouch(*prt, e) : false;
-  });
-  return hb;
+  // A release inside acts; inside a scroll area, a drag that starts on the button scrolls the area
+  // instead. The tracker is the button's own, so its look callback never outlives it.
+  auto& self = *b;
+  widget::PressRules rules{.look = [&self](bool pressed) { self.showPressed(pressed); }, .fire = o.action};
+  self.press_ = widget::PressTracker(self, rt.input, std::move(rules));
+  widget::listenTouches(self, &ColorPushButton::onTouch);
+  return b;
 }
 
 void ColorPushButton::showPressed(bool pressed) {
@@ -122,35 +92,6 @@ void ColorPushButton::showPressed(bool pressed) {
   if (auto* f = face_.get()) f->setFillColor(pressed ? opt_.pressedColor : opt_.fillColor);
 }
 
-bool ColorPushButton::onTouch(Runtime& rt, TouchEvent& e) {
-  if (e.phase == engine::TouchPhase::Began) {
-    rt.input.setFocus(handle(), e.id);
-    tracking_ = true;
-    showPressed(true);
-    return true;
-  }
-  if (!tracking_) return false;  // not a touch that began here
-  bool in = wd::inside(*this, e.x, e.y);
-  if (e.phase == engine::TouchPhase::Moved) {
-    // Inside a scroll area, a drag that starts on the button scrolls the area instead.
-    if (wd::handOffToScroller(*this, e)) {
-      tracking_ = false;
-      showPressed(false);
-      return true;
-    }
-    showPressed(in);
-    return true;
-  }
-  if (e.phase == engine::TouchPhase::Ended || e.phase == engine::TouchPhase::Cancelled) {
-    tracking_ = false;
-    showPressed(false);
-    rt.input.setFocus({}, e.id);
-    if (e.phase == engine::TouchPhase::Ended && in && opt_.action) {
-      auto fn = opt_.action;
-      return fn(e);
-    }
-  }
-  return true;
-}
+bool ColorPushButton::onTouch(TouchEvent& e) { return press_.track(e).answer; }
 
 }  // namespace engine::ui

@@ -1,14 +1,8 @@
-#include <cmath>
-
 #include "engine/runtime.h"
 #include "engine/ui/ui.h"
 #include "engine/widget/internal.h"
 
 namespace engine::ui {
-
-namespace {
-constexpr double kRelayDragThreshold = 10;  // strictly more than this from the start is a drag
-}
 
 Handle<ScrollArea> newScrollArea(Runtime& rt, Group& parent, double left, double top, double width, double height) {
   auto a = parent.make<ScrollArea>(rt);
@@ -49,8 +43,7 @@ bool ScrollArea::onTouch(TouchEvent& e) {
   } else if (e.id != touchId_) {
     return true;  // a second finger: the area follows the first one only
   } else if (e.phase == engine::TouchPhase::Moved) {
-    if (std::fabs(e.x - e.xStart) > kRelayDragThreshold || std::fabs(e.y - e.yStart) > kRelayDragThreshold)
-      drag_ = true;
+    if (widget::detail::beyondDrag(e, widget::kDragThreshold)) drag_ = true;
   }
 
   widget::ScrollView::onTouch(e);

@@ -47,14 +47,12 @@ class ImagePushButton : public Group {
  private:
   friend Handle<ImagePushButton> newImagePushButton(Runtime&, Group&, const std::string&, const std::string&,
                                                     double, double, double, double, TouchAction);
-  bool onTouch(Runtime& rt, TouchEvent& e);
+  bool onTouch(TouchEvent& e);
   void showPressed(bool pressed);
   Handle<Image> released_, pressedImg_;
-  TouchAction action_;
   double w_ = 0, h_ = 0;
   bool pressed_ = false;
-  bool tracking_ = false;
-  int touchId_ = 0;
+  widget::PressTracker press_;
 };
 
 // `x`, `y` place the button's centre in `parent`; the images are drawn w x h.
@@ -93,14 +91,14 @@ class ColorPushButton : public Group {
 
  private:
   friend Handle<ColorPushButton> newColorPushButton(Runtime&, Group&, ColorPushButtonOptions);
-  bool onTouch(Runtime& rt, TouchEvent& e);
+  bool onTouch(TouchEvent& e);
   void showPressed(bool pressed);
   ColorPushButtonOptions opt_;
   Handle<RoundedRect> face_;
   Handle<Text> label_;
   double w_ = 0, h_ = 0;
   bool pressed_ = false;
-  bool tracking_ = false;
+  widget::PressTracker press_;
 };
 
 Handle<ColorPushButton> newColorPushButton(Runtime& rt, Group& parent, ColorPushButtonOptions options);

@@ -6,18 +6,10 @@
 
 namespace engine::widget {
 
-namespace {
-// The emboss copy's colour: a light edge under a dark label, a dark edge over a light one.
-Color embossColor(const Color& label) {
-  return detail::luminance(label) < 0.5 ? Color{1, 1, 1, 0.55 * label.a} : Color{0, 0, 0, 0.45 * label.a};
-}
-}  // namespace
-
 Handle<Button> newButton(Runtime& rt, Group& parent, ButtonOptions o) {
   auto b = parent.make<Button>(rt);
   const Theme& th = b->theme();
-  b->id = o.id;
-  b->name = o.id.empty() ? "button" : o.id;
+  b->identify(o.id, "button");
   b->opt_ = o;
   b->labelString_ = o.label;
   b->enabled_ = o.isEnabled;
@@ -63,24 +55,19 @@ Handle<Button> newButton(Runtime& rt, Group& parent, ButtonOptions o) {
   face->toBack();
   self.face_ = face;
 
-  if (o.emboss) {
-    Color ec = embossColor(b->labelColors_.normal);
-    double dy = detail::luminance(b->labelColors_.normal) < 0.5 ? 1 : -1;
-    self.embossLight_ = detail::centredText(self, o.label, o.font, o.fontSize, 0, dy, ec);
-    self.embossLight_->name = "buttonEmboss";
-    // The emboss edge lies between the face and the label.
-    self.insertAt(1, self.embossLight_);
-  }
+  if (o.emboss)
+    self.embossLight_ = detail::addEmbossEdge(self, o.label, o.font, o.fontSize, 0, 0, b->labelColors_.normal);
   self.label_->name = "buttonLabel";
 
   detail::place(self, o.x, o.y, o.left, o.top, w, h);
-  Handle<Button> hb = b;
-  self.addTouchListener([hb](TouchEvent& e) {
-    auto s = hb.lock();
-    return s ? s->onTouch(e) : false;
-  });
+  // Released inside ends a press; a scroller around the button takes a drag. The tracker is the
+  // button's own, so its look callback never outlives the button.
+  PressRules rules;
+  rules.look = [&self](bool pressed) { self.showPressed(pressed); };
+  self.press_ = PressTracker(self, rt.input, std::move(rules));
+  listenTouches(self, &Button::onTouch);
   if (!self.enabled_) self.setEnabled(false);
-  return hb;
+  return b;
 }
 
 void Button::setLabel(const std::string& text) {
@@ -94,10 +81,7 @@ const std::string& Button::getLabel() const { return labelString_; }
 void Button::setEnabled(bool enabled) {
   enabled_ = enabled;
   alpha = enabled ? 1 : 0.5;
-  if (!enabled && tracking_) {
-    tracking_ = false;
-    showPressed(false);
-  }
+  if (!enabled) press_.stop();
 }
 
 void Button::showPressed(bool pressed) {
@@ -108,47 +92,28 @@ void Button::showPressed(bool pressed) {
   }
   const Color& lc = pressed ? labelColors_.over : labelColors_.normal;
   if (auto* l = label_.get()) l->setFillColor(lc);
-  if (auto* l = embossLight_.get()) l->setFillColor(embossColor(lc));
+  if (auto* l = embossLight_.get()) l->setFillColor(detail::embossColor(lc));
 }
 
 bool Button::onTouch(TouchEvent& e) {
   if (!enabled_) return false;
-  Handle<Button> self = handleAs<Button>();
-  auto emit = [&](TouchPhase phase) {
-    ButtonEvent be{phase, e.x, e.y, id, self};
-    bool answer = true;
-    if (opt_.onEvent) answer = opt_.onEvent(be);
-    if (phase == engine::TouchPhase::Began && opt_.onPress) answer = opt_.onPress(be) || answer;
-    if (phase == engine::TouchPhase::Ended && opt_.onRelease) answer = opt_.onRelease(be) || answer;
-    return answer;
-  };
-
-  if (e.phase == engine::TouchPhase::Began) {
-    rt_.input.setFocus(handle(), e.id);
-    tracking_ = true;
-    showPressed(true);
-    return emit(TouchPhase::Began);
+  PressOutcome press = press_.track(e);
+  // Every step is an event of the button's; an end outside, or a drag a scroller took, is a cancel.
+  TouchPhase phase = TouchPhase::Cancelled;
+  switch (press.step) {
+    case PressStep::None: return false;
+    case PressStep::Began: phase = TouchPhase::Began; break;
+    case PressStep::Moved: phase = TouchPhase::Moved; break;
+    case PressStep::Ended: phase = press.fired ? TouchPhase::Ended : TouchPhase::Cancelled; break;
+    case PressStep::Yielded: break;
   }
-  if (!tracking_) return false;
-  bool in = detail::inside(*this, e.x, e.y);
-  if (e.phase == engine::TouchPhase::Moved) {
-    if (handOffDrag(e)) {
-      // The scroller around the button takes the drag; the press is over.
-      tracking_ = false;
-      showPressed(false);
-      emit(TouchPhase::Cancelled);
-      return true;
-    }
-    showPressed(in);
-    return emit(TouchPhase::Moved);
-  }
-  if (e.phase == engine::TouchPhase::Ended || e.phase == engine::TouchPhase::Cancelled) {
-    tracking_ = false;
-    showPressed(false);
-    rt_.input.setFocus({}, e.id);
-    return emit(e.phase == engine::TouchPhase::Ended && in ? TouchPhase::Ended : TouchPhase::Cancelled);
-  }
-  return true;
+  ButtonEvent be{phase, e.x, e.y, id, handleAs<Button>()};
+  bool answer = true;
+  if (opt_.onEvent) answer = opt_.onEvent(be);
+  if (phase == TouchPhase::Began && opt_.onPress) answer = opt_.onPress(be) || answer;
+  if (phase == TouchPhase::Ended && opt_.onRelease) answer = opt_.onRelease(be) || answer;
+  // The button keeps a drag that a scroller took, whatever its listeners answer.
+  return press.step == PressStep::Yielded || answer;
 }
 
 void Button::describe(std::string& out) const {

@@ -24,10 +24,12 @@ inline bool beyondDrag(const TouchEvent& e, double threshold) {
   return std::fabs(e.x - e.xStart) > threshold || std::fabs(e.y - e.yStart) > threshold;
 }
 
-// Hands a touch that has become a drag to the nearest scrolling ancestor; true when handed.
-bool handOffToScroller(DisplayObject& o, const TouchEvent& e);
-
 inline double luminance(const Color& c) { return 0.299 * c.r + 0.587 * c.g + 0.114 * c.b; }
+
+// The emboss edge of a label: a light edge under a dark label, a dark edge over a light one.
+inline Color embossColor(const Color& label) {
+  return luminance(label) < 0.5 ? Color{1, 1, 1, 0.55 * label.a} : Color{0, 0, 0, 0.45 * label.a};
+}
 
 inline Color withAlpha(Color c, double a) {
   c.a = a;
@@ -55,6 +57,17 @@ inline Handle<Text> centredText(Group& parent, const std::string& text, const st
     p->setFillColor(color);
   }
   return t;
+}
+
+// The emboss edge of a label in `parent`: a copy of the label one unit off the centre (cx, cy),
+// placed between the face (child 1) and the label.
+inline Handle<Text> addEmbossEdge(Group& parent, const std::string& text, const std::string& font, double size,
+                                  double cx, double cy, const Color& labelColor) {
+  double dy = luminance(labelColor) < 0.5 ? 1 : -1;
+  auto edge = centredText(parent, text, font, size, cx, cy + dy, embossColor(labelColor));
+  edge->name = "buttonEmboss";
+  parent.insertAt(1, edge);
+  return edge;
 }
 
 }  // namespace engine::widget::detail

@@ -15,8 +15,7 @@ constexpr double kFlingReach = 250;      // ms of travel a fling keeps its relea
 Handle<PickerWheel> newPickerWheel(Runtime& rt, Group& parent, PickerWheelOptions o) {
   auto p = parent.make<PickerWheel>(rt);
   const Theme& th = p->theme();
-  p->id = o.id;
-  p->name = o.id.empty() ? "pickerWheel" : o.id;
+  p->identify(o.id, "pickerWheel");
   p->opt_ = o;
   p->labels_ = o.labels;
   p->rowHeight_ = o.rowHeight > 0 ? o.rowHeight : std::max(th.pickerRowHeight, o.fontSize * 1.6);
@@ -162,33 +161,20 @@ void PickerWheel::settle(bool notify) {
 bool PickerWheel::onTouch(TouchEvent& e) {
   double now = rt_.loop.now();
   if (e.phase == engine::TouchPhase::Began) {
-    rt_.input.setFocus(handle(), e.id);
-    stopAnimation();
-    dragging_ = true;
-    dragStartOffset_ = offset_;
-    lastY_ = e.y;
-    lastT_ = now;
-    velocity_ = 0;
+    startDrag(drag_, offset_, e);
     return true;
   }
-  if (!dragging_) return false;
+  if (!drag_.active()) return false;
   if (e.phase == engine::TouchPhase::Moved) {
-    double raw = dragStartOffset_ - (e.y - e.yStart);
+    double raw = drag_.follow(e, now);
     // Past either end the wheel follows the finger at half speed.
     if (raw < minOffset()) raw = minOffset() - (minOffset() - raw) * 0.5;
     if (raw > maxOffset()) raw = maxOffset() + (raw - maxOffset()) * 0.5;
-    double dt = now - lastT_;
-    if (dt > 0) {
-      double v = -(e.y - lastY_) / dt;
-      velocity_ = 0.6 * v + 0.4 * velocity_;
-      lastY_ = e.y;
-      lastT_ = now;
-    }
     setOffset(raw);
     return true;
   }
   if (e.phase == engine::TouchPhase::Ended || e.phase == engine::TouchPhase::Cancelled) {
-    dragging_ = false;
+    drag_.stop();
     rt_.input.setFocus({}, e.id);
     if (labels_.empty()) return true;
     if (e.phase == engine::TouchPhase::Ended && !detail::beyondDrag(e, kDragThreshold)) {
@@ -198,7 +184,7 @@ bool PickerWheel::onTouch(TouchEvent& e) {
       selectRow(row, true);
       return true;
     }
-    double v = now - lastT_ > 100 ? 0 : std::clamp(velocity_, -kMaxFlingVelocity, kMaxFlingVelocity);
+    double v = drag_.release(now, kMaxFlingVelocity);
     double projected = std::clamp(offset_ + v * kFlingReach, minOffset(), maxOffset());
     selectRow(static_cast<int>(std::lround(projected / rowHeight_)) + 1, true);
     return true;

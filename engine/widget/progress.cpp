@@ -10,8 +10,7 @@ namespace engine::widget {
 Handle<ProgressView> newProgressView(Runtime& rt, Group& parent, ProgressViewOptions o) {
   auto p = parent.make<ProgressView>(rt);
   const Theme& th = p->theme();
-  p->id = o.id;
-  p->name = o.id.empty() ? "progressView" : o.id;
+  p->identify(o.id, "progressView");
   double w = std::max(1.0, o.width);
   double h = o.height > 0 ? o.height : (o.sheet ? 16 : th.progressHeight);
   if (o.endWidth <= 0) o.endWidth = h;

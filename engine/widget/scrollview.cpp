@@ -57,7 +57,7 @@ double ScrollView::scrollHeight() const {
 
 void ScrollView::setScrollHeight(double h) {
   opt_.scrollHeight = std::max(0.0, h);
-  if (!dragging_ && !animating() && scrollY_ > maxScroll()) setScroll(maxScroll());
+  if (!drag_.active() && !animating() && scrollY_ > maxScroll()) setScroll(maxScroll());
 }
 
 double ScrollView::maxScroll() const {
@@ -78,7 +78,7 @@ void ScrollView::notify(const std::string& phase, double px, double py) {
 }
 
 void ScrollView::scrollToPosition(double toY, double timeMs, std::function<void()> onComplete) {
-  dragging_ = false;
+  drag_.stop();
   double target = std::clamp(-toY, 0.0, maxScroll());
   if (timeMs <= 0) {
     stopAnimation();
@@ -112,8 +112,7 @@ void ScrollView::springBack() {
 
 void ScrollView::fling() {
   double now = rt_.loop.now();
-  // A finger that rested before lifting throws nothing.
-  double v = now - lastT_ > 100 ? 0 : std::clamp(velocity_, -opt_.maxVelocity, opt_.maxVelocity);
+  double v = drag_.release(now, opt_.maxVelocity);
   if (std::fabs(v) < kStillVelocity) return;
   auto state = std::make_shared<std::pair<double, double>>(v, now);  // velocity, last step time
   Handle<ScrollView> self = handleAs<ScrollView>();
@@ -151,20 +150,14 @@ void ScrollView::fling() {
 bool ScrollView::onTouch(TouchEvent& e) {
   double now = rt_.loop.now();
   if (e.phase == engine::TouchPhase::Began) {
-    rt_.input.setFocus(handle(), e.id);
-    stopAnimation();
-    dragging_ = true;
-    dragStartScroll_ = scrollY_;
-    lastY_ = e.y;
-    lastT_ = now;
-    velocity_ = 0;
+    startDrag(drag_, scrollY_, e);
     notify("began", e.x, e.y);
     return true;
   }
-  if (!dragging_) return true;
+  if (!drag_.active()) return true;
   if (e.phase == engine::TouchPhase::Moved) {
     if (opt_.verticalScrollDisabled) return true;
-    double raw = dragStartScroll_ + (e.yStart - e.y);
+    double raw = drag_.follow(e, now);
     double mx = maxScroll();
     if (opt_.isBounceEnabled) {
       if (raw < 0) raw *= kRubber;
@@ -172,19 +165,12 @@ bool ScrollView::onTouch(TouchEvent& e) {
     } else {
       raw = std::clamp(raw, 0.0, mx);
     }
-    double dt = now - lastT_;
-    if (dt > 0) {
-      double v = (lastY_ - e.y) / dt;
-      velocity_ = 0.6 * v + 0.4 * velocity_;
-      lastY_ = e.y;
-      lastT_ = now;
-    }
     setScroll(raw);
     notify("moved", e.x, e.y);
     return true;
   }
   if (e.phase == engine::TouchPhase::Ended || e.phase == engine::TouchPhase::Cancelled) {
-    dragging_ = false;
+    drag_.stop();
     rt_.input.setFocus({}, e.id);
     if (scrollY_ < 0 || scrollY_ > maxScroll())
       springBack();

@@ -9,20 +9,33 @@ namespace engine::widget {
 Switch::Switch(Runtime& rt, Style style)
     : Widget(rt, style == Style::Radio ? "radio" : style == Style::Checkbox ? "checkbox" : "onOff"), style_(style) {}
 
-void Switch::listen() {
-  Handle<Switch> h = handleAs<Switch>();
-  addTouchListener([h](TouchEvent& e) {
-    auto p = h.lock();
-    return p ? p->onTouch(e) : false;
-  });
+Handle<Switch> Switch::make(Runtime& rt, Group& parent, Style style, const std::string& switchId,
+                            const char* defaultName, SwitchHandler onPress) {
+  auto s = parent.make<Switch>(rt, style);
+  s->identify(switchId, defaultName);
+  s->onPress_ = std::move(onPress);
+  return s;
+}
+
+void Switch::finish(double cx, double cy, const std::optional<double>& left, const std::optional<double>& top,
+                    bool initialState) {
+  detail::place(*this, cx, cy, left, top, width, height);
+  on_ = initialState;
+  apply(false);
+  // A press released inside flips the switch; a scroller around it takes a drag. The tracker is
+  // the switch's own, so its callback never outlives the switch.
+  PressRules rules;
+  rules.fire = [this](const TouchEvent&) {
+    press();
+    return true;
+  };
+  press_ = PressTracker(*this, rt_.input, std::move(rules));
+  listenTouches(*this, &Switch::onTouch);
 }
 
 Handle<Switch> newRadioButton(Runtime& rt, Group& parent, RadioButtonOptions o) {
-  auto s = parent.make<Switch>(rt, Switch::Style::Radio);
+  auto s = Switch::make(rt, parent, Switch::Style::Radio, o.id, "radio", o.onPress);
   const Theme& th = s->theme();
-  s->id = o.id;
-  s->name = o.id.empty() ? "radio" : o.id;
-  s->onPress_ = o.onPress;
   double w = o.width > 0 ? o.width : th.controlSize;
   double h = o.height > 0 ? o.height : w;
   s->width = w;
@@ -37,21 +50,15 @@ Handle<Switch> newRadioButton(Runtime& rt, Group& parent, RadioButtonOptions o) 
   dot->setFillColor(th.accent);
   dot->name = "radioDot";
   s->mark_ = dot;
-  detail::place(*s, o.x, o.y, o.left, o.top, w, h);
-  s->on_ = o.initialSwitchState;
-  s->apply(false);
-  s->listen();
+  s->finish(o.x, o.y, o.left, o.top, o.initialSwitchState);
   // A radio button made on turns off the others of its set.
   if (s->on_) s->setState(true);
   return s;
 }
 
 Handle<Switch> newCheckbox(Runtime& rt, Group& parent, CheckboxOptions o) {
-  auto s = parent.make<Switch>(rt, Switch::Style::Checkbox);
+  auto s = Switch::make(rt, parent, Switch::Style::Checkbox, o.id, "checkbox", o.onPress);
   const Theme& th = s->theme();
-  s->id = o.id;
-  s->name = o.id.empty() ? "checkbox" : o.id;
-  s->onPress_ = o.onPress;
   double w = o.width, h = o.height;
   if (o.sheet) {
     if (w <= 0) w = o.sheet->frameWidth > 0 ? o.sheet->frameWidth : th.controlSize;
@@ -77,19 +84,13 @@ Handle<Switch> newCheckbox(Runtime& rt, Group& parent, CheckboxOptions o) {
   }
   s->width = w;
   s->height = h;
-  detail::place(*s, o.x, o.y, o.left, o.top, w, h);
-  s->on_ = o.initialSwitchState;
-  s->apply(false);
-  s->listen();
+  s->finish(o.x, o.y, o.left, o.top, o.initialSwitchState);
   return s;
 }
 
 Handle<Switch> newOnOffSwitch(Runtime& rt, Group& parent, OnOffSwitchOptions o) {
-  auto s = parent.make<Switch>(rt, Switch::Style::OnOff);
+  auto s = Switch::make(rt, parent, Switch::Style::OnOff, o.id, "onOffSwitch", o.onPress);
   const Theme& th = s->theme();
-  s->id = o.id;
-  s->name = o.id.empty() ? "onOffSwitch" : o.id;
-  s->onPress_ = o.onPress;
   double w = th.switchWidth, h = th.switchHeight;
   s->width = w;
   s->height = h;
@@ -106,10 +107,7 @@ Handle<Switch> newOnOffSwitch(Runtime& rt, Group& parent, OnOffSwitchOptions o) 
   }
   s->knob_ = knob;
   s->knobTravel_ = (w - kd) / 2 - (th.dark ? 0 : 2);
-  detail::place(*s, o.x, o.y, o.left, o.top, w, h);
-  s->on_ = o.initialSwitchState;
-  s->apply(false);
-  s->listen();
+  s->finish(o.x, o.y, o.left, o.top, o.initialSwitchState);
   return s;
 }
 
@@ -171,24 +169,7 @@ void Switch::apply(bool animate) {
   }
 }
 
-bool Switch::onTouch(TouchEvent& e) {
-  if (e.phase == engine::TouchPhase::Began) {
-    rt_.input.setFocus(handle(), e.id);
-    tracking_ = true;
-    return true;
-  }
-  if (!tracking_) return false;
-  if (e.phase == engine::TouchPhase::Moved) {
-    if (handOffDrag(e)) tracking_ = false;
-    return true;
-  }
-  if (e.phase == engine::TouchPhase::Ended || e.phase == engine::TouchPhase::Cancelled) {
-    tracking_ = false;
-    rt_.input.setFocus({}, e.id);
-    if (e.phase == engine::TouchPhase::Ended && detail::inside(*this, e.x, e.y)) press();
-  }
-  return true;
-}
+bool Switch::onTouch(TouchEvent& e) { return press_.track(e).answer; }
 
 void Switch::press() {
   if (style_ == Style::Radio) {

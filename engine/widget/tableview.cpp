@@ -35,6 +35,7 @@ Handle<TableView> newTableView(Runtime& rt, Group& parent, TableViewOptions o) {
   so.maxVelocity = o.maxVelocity;
   so.listener = o.listener;
   t->build(so);
+  t->startRowPress();
   return t;
 }
 
@@ -172,87 +173,78 @@ int TableView::rowAt(double contentY) const {
   return 0;
 }
 
+void TableView::startRowPress() {
+  // A row's press is a tap: it holds while the touch stays within the drag threshold, wherever it
+  // lies, and the table itself takes a longer drag as a scroll.
+  PressRules rules;
+  rules.inside = [](const TouchEvent&) { return true; };
+  rowPress_ = PressTracker(*this, rt_.input, std::move(rules));
+}
+
+void TableView::rowEvent(const std::string& phase, int index) {
+  if (!topt_.onRowTouch || index < 1 || index > getNumRows()) return;
+  auto fn = topt_.onRowTouch;
+  fn(RowTouchEvent{phase, index, rows_[static_cast<std::size_t>(index - 1)].group, handleAs<TableView>()});
+}
+
 bool TableView::onTouch(TouchEvent& e) {
   auto keep = shared_from_this();
   Handle<TableView> self = handleAs<TableView>();
-  auto rowEvent = [&](const std::string& phase, int index) {
-    if (!topt_.onRowTouch || index < 1 || index > getNumRows()) return;
-    auto fn = topt_.onRowTouch;
-    fn(RowTouchEvent{phase, index, rows_[static_cast<std::size_t>(index - 1)].group, self});
-  };
-  auto cancelPressTimer = [&] {
-    if (pressTimer_) rt_.loop.cancel(pressTimer_);
-    pressTimer_ = 0;
-  };
+  ScrollView::onTouch(e);
 
   if (e.phase == engine::TouchPhase::Began) {
-    ScrollView::onTouch(e);
-    cancelPressTimer();
+    // A new touch: the last one's row is let go, and the row under this one may be pressed.
+    rowPress_.stop();
+    if (pressTimer_) rt_.loop.cancel(pressTimer_);
+    pressTimer_ = 0;
     if (touchedRow_ && rowPressed_) setRowPressed(static_cast<std::size_t>(touchedRow_ - 1), false);
     rowPressed_ = false;
     touchedRow_ = rowAt(content_->contentToLocal(e.x, e.y).y);
-    if (touchedRow_) {
-      int idx = touchedRow_;
-      pressTimer_ = rt_.loop.performWithDelay(
-          topt_.rowTouchDelay,
-          [self, idx] {
-            TableView* t = self.get();
-            if (!t || t->touchedRow_ != idx || t->rowPressed_) return;
-            t->pressTimer_ = 0;
-            t->rowPressed_ = true;
-            t->setRowPressed(static_cast<std::size_t>(idx - 1), true);
-            if (t->topt_.onRowTouch) {
-              auto fn = t->topt_.onRowTouch;
-              fn(RowTouchEvent{"press", idx, t->rows_[static_cast<std::size_t>(idx - 1)].group, self});
-            }
-          },
-          1, self);
-    }
-    return true;
-  }
-  if (e.phase == engine::TouchPhase::Moved) {
-    ScrollView::onTouch(e);
-    if (touchedRow_ && detail::beyondDrag(e, kDragThreshold)) {
-      // The touch has become a scroll: the row is not being pressed.
-      cancelPressTimer();
-      int idx = touchedRow_;
-      bool was = rowPressed_;
-      touchedRow_ = 0;
-      rowPressed_ = false;
-      if (was) {
-        setRowPressed(static_cast<std::size_t>(idx - 1), false);
-        rowEvent("cancelled", idx);
-      }
-    }
-    return true;
-  }
-  if (e.phase == engine::TouchPhase::Ended || e.phase == engine::TouchPhase::Cancelled) {
-    ScrollView::onTouch(e);
-    cancelPressTimer();
+    if (!touchedRow_) return true;
+    rowPress_.track(e);
     int idx = touchedRow_;
-    bool was = rowPressed_;
-    touchedRow_ = 0;
-    rowPressed_ = false;
-    if (!idx) return true;
-    std::size_t i = static_cast<std::size_t>(idx - 1);
-    if (e.phase == engine::TouchPhase::Cancelled) {
-      setRowPressed(i, false);
-      if (was) rowEvent("cancelled", idx);
-      return true;
-    }
-    // A tap: the row flashes pressed, then reports its release.
-    setRowPressed(i, true);
-    rt_.loop.performWithDelay(
-        kTapFlashMs,
-        [self, i] {
+    // A still finger shows the row pressed after the row touch delay.
+    pressTimer_ = rt_.loop.performWithDelay(
+        topt_.rowTouchDelay,
+        [self, idx] {
           TableView* t = self.get();
-          if (t && !(t->rowPressed_ && t->touchedRow_ == static_cast<int>(i) + 1)) t->setRowPressed(i, false);
+          if (!t || t->touchedRow_ != idx || t->rowPressed_) return;
+          t->pressTimer_ = 0;
+          t->rowPressed_ = true;
+          t->setRowPressed(static_cast<std::size_t>(idx - 1), true);
+          t->rowEvent("press", idx);
         },
         1, self);
-    if (!was) rowEvent("press", idx);
-    rowEvent("release", idx);
     return true;
   }
+
+  PressOutcome press = rowPress_.track(e);
+  if (press.step != PressStep::Yielded && press.step != PressStep::Ended) return true;
+  if (pressTimer_) rt_.loop.cancel(pressTimer_);
+  pressTimer_ = 0;
+  int idx = touchedRow_;
+  bool was = rowPressed_;
+  touchedRow_ = 0;
+  rowPressed_ = false;
+  if (!idx) return true;
+  std::size_t i = static_cast<std::size_t>(idx - 1);
+  if (!press.fired) {
+    // A scroll or a cancel: the row was not pressed after all.
+    setRowPressed(i, false);
+    if (was) rowEvent("cancelled", idx);
+    return true;
+  }
+  // A tap: the row flashes pressed, then reports its release.
+  setRowPressed(i, true);
+  rt_.loop.performWithDelay(
+      kTapFlashMs,
+      [self, i] {
+        TableView* t = self.get();
+        if (t && !(t->rowPressed_ && t->touchedRow_ == static_cast<int>(i) + 1)) t->setRowPressed(i, false);
+      },
+      1, self);
+  if (!was) rowEvent("press", idx);
+  rowEvent("release", idx);
   return true;
 }
 

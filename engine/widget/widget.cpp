@@ -12,6 +12,11 @@ Widget::Widget(Runtime& rt, const char* widgetKind)
 // The animation timer is bound to this widget, so the loop drops it once the widget is removed.
 Widget::~Widget() = default;
 
+void Widget::identify(const std::string& widgetId, const char* defaultName) {
+  id = widgetId;
+  name = widgetId.empty() ? defaultName : widgetId;
+}
+
 Bounds Widget::localBox() const { return {-width / 2, -height / 2, width / 2, height / 2}; }
 
 Bounds Widget::contentBounds() const { return DisplayObject::contentBounds(); }
@@ -42,22 +47,15 @@ void Widget::startAnimation(std::function<bool()> step) {
   *timer = animTimer_;
 }
 
+void Widget::startDrag(DragTracker& drag, double from, const TouchEvent& e) {
+  rt_.input.setFocus(handle(), e.id);
+  stopAnimation();
+  drag.start(from, e, rt_.loop.now());
+}
+
 void Widget::stopAnimation() {
   if (animTimer_) rt_.loop.cancel(animTimer_);
   animTimer_ = 0;
-}
-
-bool Widget::handOffDrag(const TouchEvent& e) { return detail::handOffToScroller(*this, e); }
-
-bool detail::handOffToScroller(DisplayObject& o, const TouchEvent& e) {
-  if (!detail::beyondDrag(e, kDragThreshold)) return false;
-  for (Group* p = o.parent(); p; p = p->parent()) {
-    if (auto* s = dynamic_cast<Scroller*>(p)) {
-      s->takeFocus(e);
-      return true;
-    }
-  }
-  return false;
 }
 
 void Scroller::takeFocus(const TouchEvent& e) {

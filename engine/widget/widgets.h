@@ -17,6 +17,8 @@
 #include "engine/display/object.h"
 #include "engine/input/input.h"
 #include "engine/loop/loop.h"
+#include "engine/widget/drag.h"
+#include "engine/widget/press.h"
 #include "engine/widget/theme.h"
 
 namespace engine {
@@ -51,12 +53,14 @@ class Widget : public Group {
 
  protected:
   Runtime& rt_;
+  // Sets the id, and the name it is found by: the id, else `defaultName`.
+  void identify(const std::string& widgetId, const char* defaultName);
   // Called each frame while running; return false to stop. Bound to this widget's lifetime.
   void startAnimation(std::function<bool()> step);
   void stopAnimation();
   bool animating() const { return animTimer_ != 0; }
-  // Hands the touch to the nearest scrolling ancestor once it has become a drag; true when handed.
-  bool handOffDrag(const TouchEvent& e);
+  // A drag of content at `from` begins on this widget: it takes the touch and stops any fling.
+  void startDrag(DragTracker& drag, double from, const TouchEvent& e);
   virtual void describe(std::string& out) const {}
 
  private:
@@ -134,11 +138,11 @@ class Button : public Widget {
   StateColors fill_, labelColors_;
   std::optional<StateColors> stroke_;
   Handle<DisplayObject> face_;
-  Handle<Text> label_, embossLight_, embossDark_;
+  Handle<Text> label_, embossLight_;
   std::string labelString_;
   bool enabled_ = true;
   bool pressed_ = false;
-  bool tracking_ = false;
+  PressTracker press_;
 };
 
 Handle<Button> newButton(Runtime& rt, Group& parent, ButtonOptions options);
@@ -177,7 +181,12 @@ class Switch : public Widget {
   friend Handle<Switch> newRadioButton(Runtime&, Group&, RadioButtonOptions);
   friend Handle<Switch> newCheckbox(Runtime&, Group&, CheckboxOptions);
   friend Handle<Switch> newOnOffSwitch(Runtime&, Group&, OnOffSwitchOptions);
-  void listen();
+  // A new switch of `style` in `parent`, named by its id or else `defaultName`.
+  static Handle<Switch> make(Runtime& rt, Group& parent, Style style, const std::string& switchId,
+                             const char* defaultName, SwitchHandler onPress);
+  // Places the switch (its width and height set), shows its first state and starts its press.
+  void finish(double cx, double cy, const std::optional<double>& left, const std::optional<double>& top,
+              bool initialState);
   bool onTouch(TouchEvent& e);
   void press();
   void apply(bool animate);
@@ -185,7 +194,7 @@ class Switch : public Widget {
 
   Style style_;
   bool on_ = false;
-  bool tracking_ = false;
+  PressTracker press_;
   SwitchHandler onPress_;
   // Sheet look.
   std::shared_ptr<ImageSheet> sheet_;
@@ -265,7 +274,7 @@ class PickerWheel : public Widget, public Scroller {
   std::string selectedLabel() const;
   // Turns to `row` (from 1), at once or in a short animation.
   void selectRow(int row, bool animate = false);
-  bool isMoving() const { return animating() || dragging_; }
+  bool isMoving() const { return animating() || drag_.active(); }
   std::size_t numRows() const { return labels_.size(); }
   bool scrollTouch(TouchEvent& e) override { return onTouch(e); }
   Handle<DisplayObject> scrollerHandle() override { return handle(); }
@@ -287,10 +296,7 @@ class PickerWheel : public Widget, public Scroller {
   Color color_, colorSelected_;
   double rowHeight_ = 40;
   double offset_ = 0;  // scroll of the row strip: row k is centred when offset_ == (k-1) * rowHeight
-  double velocity_ = 0;
-  bool dragging_ = false;
-  double dragStartOffset_ = 0;
-  double lastY_ = 0, lastT_ = 0;
+  DragTracker drag_;   // of offset_
   int lastNotified_ = 0;
 };
 
@@ -344,7 +350,7 @@ class ScrollView : public Widget, public Scroller {
   void setScrollHeight(double h);
   double scrollHeight() const;
   double viewHeight() const { return height; }
-  bool isScrolling() const { return animating() || dragging_; }
+  bool isScrolling() const { return animating() || drag_.active(); }
 
   bool scrollTouch(TouchEvent& e) override { return onTouch(e); }
   Handle<DisplayObject> scrollerHandle() override { return handle(); }
@@ -367,10 +373,7 @@ class ScrollView : public Widget, public Scroller {
   Handle<Rect> background_;
   Handle<Group> content_;
   double scrollY_ = 0;  // how far the content has moved up
-  bool dragging_ = false;
-  double dragStartScroll_ = 0;
-  double velocity_ = 0;  // units per ms, positive scrolls down
-  double lastY_ = 0, lastT_ = 0;
+  DragTracker drag_;  // of scrollY_
 };
 
 Handle<ScrollView> newScrollView(Runtime& rt, Group& parent, ScrollViewOptions options);
@@ -457,6 +460,8 @@ class TableView : public ScrollView {
     Handle<TableRow> group;
   };
   bool onTouch(TouchEvent& e) override;
+  void startRowPress();
+  void rowEvent(const std::string& phase, int index);
   void onScrolled() override { updateRows(); }
   void updateRows();
   void render(std::size_t i);
@@ -471,6 +476,7 @@ class TableView : public ScrollView {
   std::vector<RowData> rows_;
   int touchedRow_ = 0;   // index from 1 of the row under the current touch, 0 when none
   bool rowPressed_ = false;
+  PressTracker rowPress_;
   TimerId pressTimer_ = 0;
   bool updating_ = false;
 };

@@ -1,7 +1,7 @@
 #include "app/easy/ads/appodealAds.h"
 
+#include "ad_wrapper_fixture.h"
 #include "app/easy/ads/fake.h"
-#include "app_fixture.h"
 #include "build_settings.h"
 
 namespace {
@@ -10,101 +10,9 @@ using app::easy::ads::AppodealAds;
 using app::easy::ads::Fake;
 using nlohmann::json;
 
-class AppodealAdsTest : public apptest::AppFixture {
- protected:
-  std::shared_ptr<AppodealAds> wrapper(apptest::LaunchOptions o = {}) {
-    bare(std::move(o));
-    return ctx().module<AppodealAds>();
-  }
-  std::vector<json> requestsOf(const std::string& kind) const {
-    std::vector<json> out;
-    for (auto& r : rt().ads.requests())
-      if (r.value("request", "") == kind) out.push_back(r);
-    return out;
-  }
-  // Hands the stand-in network's next answers out: they come on the next tick of the loop.
-  void settle() { advance(engine::Loop::kFrameMs + 1); }
-  // Closes the stand-in network's advert on show, as its user would.
-  void closeNetworkAdvert() {
-    ASSERT_TRUE(tap("adClose"));
-    settle();
-  }
-};
+class AppodealAdsTest : public apptest::AdWrapperFixture<AppodealAds> {};
 
-// Every operation in every state: what reaches the network, what the simulated adverts show.
-TEST_F(AppodealAdsTest, StatesTable) {
-  enum State { Unprepared, Disabled, Simulated, Live };
-  const char* stateNames[] = {"unprepared", "disabled", "simulated", "live"};
-  struct Op {
-    const char* name;
-    std::function<void(AppodealAds&)> setup;
-    std::function<std::string(AppodealAds&)> run;  // what the call answered, if anything
-    const char* expected[4];
-  };
-  auto none = [](AppodealAds&) {};
-  auto answer = [](std::optional<bool> v) { return std::string("answer ") + (v ? (*v ? "true" : "false") : "none"); };
-  const std::vector<Op> ops = {
-      {"prepare", none, [](AppodealAds& a) { a.prepare(true, json::object()); return ""; },
-       {"prepared", "", "", ""}},
-      {"showBanner", none, [](AppodealAds& a) { a.showBanner(); return ""; },
-       {"", "", "fake banner", "show banner"}},
-      {"hideBanner", [](AppodealAds& a) { a.showBanner(); }, [](AppodealAds& a) { a.hideBanner(); return ""; },
-       {"", "", "fake banner gone", "hide banner"}},
-      {"showInterstitial", none, [](AppodealAds& a) { a.showInterstitial(); return ""; },
-       {"", "", "fake interstitial", "show interstitial listeners+1"}},
-      {"showRewarded", none, [](AppodealAds& a) { a.showRewarded(); return ""; },
-       {"", "", "fake rewarded", "show rewardedVideo listeners+1"}},
-      {"isLoaded", none, [&](AppodealAds& a) { return answer(a.isLoaded("rewardedVideo")); },
-       {"answer none", "answer none", "answer true", "isLoaded answer true"}},
-      {"load", none, [](AppodealAds& a) { a.load("interstitial"); return ""; }, {"", "", "", "load"}},
-      {"listen", none, [](AppodealAds& a) { a.listen("mine", [](const json&) {}); return ""; },
-       {"", "", "listeners+1", "listeners+1"}},
-      {"ignore", [](AppodealAds& a) { a.listen("mine", [](const json&) {}); },
-       [](AppodealAds& a) { a.ignore("mine"); return ""; }, {"", "", "listeners-1", "listeners-1"}},
-      {"ignoreAll", [](AppodealAds& a) { a.listen("mine", [](const json&) {}); },
-       [](AppodealAds& a) { a.ignoreAll(); return ""; }, {"", "", "listeners-1", "listeners-1"}},
-      {"disableModule", none, [](AppodealAds& a) { a.disableModule(); return ""; },
-       {"", "", "disabled", "disabled"}},
-  };
-
-  for (int s = Unprepared; s <= Live; ++s) {
-    for (const auto& op : ops) {
-      SCOPED_TRACE(std::string(stateNames[s]) + " / " + op.name);
-      auto ads = wrapper({.device = s == Simulated ? "sim-mac" : "phone"});
-      auto fake = ctx().module<Fake>();
-      if (s == Disabled) ads->prepare();
-      if (s == Simulated || s == Live) ads->prepare(true, json::object());
-      op.setup(*ads);
-
-      const std::size_t requestsBefore = rt().ads.requests().size();
-      const std::size_t listenersBefore = ads->listenerCount();
-      const bool bannerBefore = fake->banner().valid();
-      const auto stateBefore = ads->state();
-      std::string answered = op.run(*ads);
-
-      std::vector<std::string> seen;
-      for (std::size_t i = requestsBefore; i < rt().ads.requests().size(); ++i) {
-        const json& r = rt().ads.requests()[i];
-        std::string line = r["request"].get<std::string>();
-        if (line == "show" || line == "hide") line += " " + r["adType"].get<std::string>();
-        seen.push_back(line);
-      }
-      if (fake->banner().valid() && !bannerBefore) seen.push_back("fake banner");
-      if (!fake->banner().valid() && bannerBefore) seen.push_back("fake banner gone");
-      if (fake->interstitial().valid()) seen.push_back("fake interstitial");
-      if (fake->rewarded().valid()) seen.push_back("fake rewarded");
-      if (!answered.empty()) seen.push_back(answered);
-      const auto listeners = static_cast<long>(ads->listenerCount()) - static_cast<long>(listenersBefore);
-      if (listeners != 0) seen.push_back(std::string("listeners") + (listeners > 0 ? "+" : "") + std::to_string(listeners));
-      if (ads->state() != stateBefore)
-        seen.push_back(ads->state() == AppodealAds::State::Disabled ? "disabled" : "prepared");
-
-      std::string observed;
-      for (auto& p : seen) observed += (observed.empty() ? "" : " ") + p;
-      EXPECT_EQ(observed, op.expected[s]);
-    }
-  }
-}
+TEST_F(AppodealAdsTest, StatesTable) { checkStatesTable(); }
 
 TEST_F(AppodealAdsTest, NetworkStartsAfterTheDelayWithTheStartOptions) {
   struct Case {
@@ -147,12 +55,7 @@ TEST_F(AppodealAdsTest, NetworkStartsAfterTheDelayWithTheStartOptions) {
     SCOPED_TRACE(c.what);
     auto ads = wrapper();
     ads->prepare(true, c.params);
-    advance(c.delay - 1);
-    EXPECT_TRUE(requestsOf("init").empty());
-    advance(1);
-    auto inits = requestsOf("init");
-    ASSERT_EQ(inits.size(), 1u);
-    EXPECT_EQ(inits[0]["options"], c.options);
+    ASSERT_NO_FATAL_FAILURE(expectStartAfter(c.delay, c.options));
     EXPECT_TRUE(ads->hasListener("init"));
   }
 }
@@ -216,7 +119,9 @@ TEST_F(AppodealAdsTest, AfterAFailedStartEverythingIsOffAndTheRegistryEmpty) {
   advance(30 + 50);
   EXPECT_EQ(ads->state(), AppodealAds::State::Disabled);
   EXPECT_EQ(ads->listenerCount(), 0u);
-  closeNetworkAdvert();
+  // The network draws nothing before its start has succeeded, so there is no advert to close.
+  EXPECT_FALSE(shown("adClose"));
+  settle();
   EXPECT_EQ(done, 0);  // the pending completion went with the registry
 
   ads->showInterstitial();

@@ -1,3 +1,4 @@
+#include <algorithm>
 // The price calculator, on the shipped currency files and on files of the test's own.
 #include "app/scenes/diamond.h"
 
@@ -320,6 +321,28 @@ TEST_F(CalculatorTest, ShortAndMissingFilesLeaveAWorkingScreen) {
   EXPECT_EQ(calc().wheelLabels().front(), "\xE2\x80\x94");
   press();
   EXPECT_EQ(prices()[0], "2.04 S1");
+}
+
+TEST_F(CalculatorTest, ARateThatIsInfiniteNegativeOrTooLargeIsNoRate) {
+  // JSON has no infinity, but a rate this large gives infinite prices.
+  std::string rateText = "[1e308, -1, 1e307, 2";
+  for (int i = 5; i <= 32; ++i) rateText += ", 1";
+  start({.resources = resourcesWith(
+             {{"currencyNames.json", names()}, {"currency.json", rateText + "]"}, {"currencySymbols.json", symbols()}})});
+  for (const char* line : {"data/currency.json: the rate of row 1 (1e+308) is no rate; that row is not priced",
+                           "data/currency.json: the rate of row 2 (-1) is no rate; that row is not priced",
+                           "data/currency.json: the rate of row 3 (1e+307) is no rate; that row is not priced"})
+    EXPECT_EQ(std::count(rt_->console.lines().begin(), rt_->console.lines().end(), line), 1) << line;
+  EXPECT_FALSE(printed("of the 32 currency rates"));
+  for (int row : {1, 2, 3}) {
+    calc().wheel()->selectRow(row);
+    press();
+    EXPECT_FALSE(boxesShown()) << row;
+    EXPECT_EQ(prices()[0], "") << row;
+  }
+  calc().wheel()->selectRow(4);
+  press();
+  EXPECT_EQ(prices()[0], "2.04 S4");
 }
 
 TEST_F(CalculatorTest, NoCurrencyFilesAtAll) {

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 
 #include "app/easy/files/TamFiles_desktop.h"
 #include "app/easy/files/TamFiles_util.h"
@@ -111,6 +112,82 @@ TEST_F(FilesTest, CopyAndRemoveFolders) {
   EXPECT_FALSE(fs::exists(tmp("src")));
   // The link went, never what it pointed at.
   EXPECT_EQ(f.util->readFile(tmp("outside/keep.txt")), "K");
+}
+
+// "victim/a/.." is the folder victim: removed whole, or refused when it is the root.
+TEST_F(FilesTest, RemovingAFolderResolvesDotsFirst) {
+  ::setenv("USER", "tester", 1);
+  auto& f = files();
+  touchFile("victim/a/one.txt");
+  touchFile("victim/b/two.txt");
+  touchFile("victim/three.txt");
+  EXPECT_TRUE(f.util->rmFolder(tmp("victim/a/..")));
+  EXPECT_FALSE(fs::exists(tmp("victim")));
+
+  touchFile("kept/x.txt");
+  const std::string woah = "Woah!  Looks like you're trying to wipe out a whole drive, my documents, or desktop! ";
+  for (const std::string& path : {tmp("kept/../../../../../../../../.."), std::string("/tmp/./../"),
+                                  tmp("kept/./x/../../../../../../../../../../")}) {
+    SCOPED_TRACE(path);
+    rt().console.clear();
+    EXPECT_FALSE(f.util->rmFolder(path));
+    EXPECT_EQ(console(), std::vector<std::string>{woah});
+  }
+  EXPECT_TRUE(fs::exists(tmp("kept/x.txt")));
+}
+
+TEST_F(FilesTest, CopyingAFolderIntoItselfIsRefusedAtOnce) {
+  auto& f = files();
+  touchFile("src/a.txt", "A");
+  touchFile("src/sub/b.txt", "B");
+  fs::create_symlink(tmp("src/sub"), tmp("alias"));
+  for (const std::string& target : {tmp("src/sub/copy"), tmp("src"), tmp("src/./sub/../"), tmp("alias/copy")}) {
+    SCOPED_TRACE(target);
+    rt().console.clear();
+    EXPECT_FALSE(f.util->cpFolder(tmp("src"), target));
+    ASSERT_EQ(console().size(), 1u);
+    EXPECT_NE(console()[0].find("the target is inside the source"), std::string::npos) << console()[0];
+  }
+  EXPECT_FALSE(fs::exists(tmp("src/sub/copy")));
+  EXPECT_TRUE(f.util->cpFolder(tmp("src/sub"), tmp("src/sub2")));  // a sibling is fine
+  EXPECT_EQ(f.util->readFile(tmp("src/sub2/b.txt")), "B");
+}
+
+// The generated source names file-derived buttons; whatever the file names, it compiles and registers
+// each preset under the button's own name.
+TEST_F(FilesTest, ThePresetGeneratorWritesValidSourceForAnyFileName) {
+  auto& f = files({.adjustDevice = desktop("Mac OS X")});
+  const fs::path res = folder() / "res";
+  f.resourceRoot = res.string() + "/";
+  const std::vector<std::string> names = {"plain",  "quo\"te",  "back\\slash", "new\nline", "par)\"en",
+                                          "1digit", "sp ace", "\xc3\xa9t\xc3\xa9", "end\\"};
+  fs::create_directories(res / "images/buttons");
+  fs::create_directories(res / "presets");
+  for (auto& n : names) std::ofstream(res / "images/buttons" / (n + ".png")) << "not an image";
+  std::ofstream(res / "images/buttons/tog_on.png") << "x";
+  std::ofstream(res / "images/buttons/tog_off.png") << "x";
+  utils_->generateButtonPresets();
+
+  // A stand-in for the button maker that lists what is registered.
+  const fs::path build = folder() / "build";
+  fs::create_directories(build / "app/easy");
+  std::ofstream(build / "app/easy/buttonMaker.h")
+      << "#include <iostream>\n#include <string>\n#include <nlohmann/json.hpp>\n"
+         "namespace app::easy::buttonMaker { inline bool addPreset(const std::string& n, const nlohmann::json& p) {"
+         " std::cout << n << '|' << p[\"selImg\"].get<std::string>() << '\\0'; return true; } }\n";
+  std::ofstream(build / "main.cpp") << "int main() {}\n";
+  const std::string command = std::string(MORAVIQUE_CXX_COMPILER) + " -std=c++20 -w -I" + build.string() + " " +
+                              (res / "presets/presets_gen.cpp").string() + " " + (build / "main.cpp").string() +
+                              " -o " + (build / "presets").string() + " 2>" + (build / "errors").string();
+  ASSERT_EQ(std::system(command.c_str()), 0) << f.util->readFile((build / "errors").string()).value_or("");
+  ASSERT_EQ(std::system(((build / "presets").string() + " > " + (build / "out").string()).c_str()), 0);
+  std::string out = f.util->readFile((build / "out").string()).value_or("");
+  std::set<std::string> registered;
+  for (std::size_t at = 0, end; (end = out.find('\0', at)) != std::string::npos; at = end + 1)
+    registered.insert(out.substr(at, end - at));
+  std::set<std::string> expected = {"tog|images/buttons/tog_on.png"};
+  for (auto& n : names) expected.insert(n + "|images/buttons/" + n + ".png");
+  EXPECT_EQ(registered, expected);
 }
 
 TEST_F(FilesTest, FileOperations) {

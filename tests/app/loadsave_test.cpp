@@ -109,4 +109,14 @@ TEST_F(LoadsaveTest, CopyOfAFolderIsNoCopy) {
   EXPECT_FALSE(readDocument("target.json"));
 }
 
+TEST_F(LoadsaveTest, CopyOntoAFolderOfTheTargetsNameIsAFileErrorWithTheReason) {
+  writeDocument("source.json", "new");
+  std::filesystem::create_directories(documentsDir() / "target.json");
+  auto result =
+      app::loadsave::copyFile(ctx(), "source.json", Folder::Documents, "target.json", Folder::Documents, true);
+  EXPECT_EQ(result, CopyResult::Failed);
+  EXPECT_EQ(console().back(), "File error: " + (documentsDir() / "target.json").string() + ": Is a directory");
+  EXPECT_TRUE(std::filesystem::is_directory(documentsDir() / "target.json"));
+}
+
 }  // namespace

@@ -1,6 +1,9 @@
 // The screen frame, the tile menu and the home menu, driven through a launched app.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <stdexcept>
+
 #include "app/context.h"
 #include "app/scenes/diamond.h"
 #include "app/scenes/frame.h"
@@ -11,16 +14,49 @@
 
 namespace {
 
+using app::scenes::FrameContent;
 using app::scenes::FramedScene;
 
 // A framed screen with nothing of its own, to try the frame's variants that later screens use.
 class BareFramed : public FramedScene {
  public:
   BareFramed(app::AppContext& ctx, const std::string& name) : FramedScene(ctx, name) {}
-  void create(engine::SceneEvent&) override {
-    frameTop();
-    frameBottom();
-    frameBackKey();
+
+ private:
+  void content(const FrameContent&) override {}
+};
+
+// A screen that supplies only its content, on a row without a scroll area (the options screen's):
+// what the frame handed it is kept for the test to look at.
+class ContentOnly : public FramedScene {
+ public:
+  ContentOnly(app::AppContext& ctx, const std::string& name) : FramedScene(ctx, name) {}
+  int builds = 0;
+  bool intoView = false, hasArea = true;
+  app::lang::Language language = app::lang::Language::En;
+  double headerBottom = 0;
+  std::string areaError, relayError;
+
+ private:
+  void content(const FrameContent& c) override {
+    ++builds;
+    intoView = &c.group == &c.view && &c.view == &view();
+    hasArea = c.hasScrollArea();
+    language = c.language;
+    headerBottom = c.metrics.headerBottom;
+    try {
+      c.scrollArea();
+    } catch (const std::logic_error& e) {
+      areaError = e.what();
+    }
+    auto row = engine::newRect(c.group, 10, c.metrics.headerBottom + 10, 40, 20);
+    row->anchorX = row->anchorY = 0;
+    row->name = "row";
+    try {
+      c.relay(row, [](engine::DisplayObject&, const engine::ui::RelayEvent&) { return true; });
+    } catch (const std::logic_error& e) {
+      relayError = e.what();
+    }
   }
 };
 
@@ -144,6 +180,80 @@ TEST_F(ScreensTest, OptionsButtonNeverAsksForAnAdvertHomeButtonAlways) {
   EXPECT_EQ(interstitials(), before + 1);
   // Shown again, not rebuilt: the background colour stays as the last built screen set it.
   EXPECT_EQ(rt().stage.background, (engine::Color{0, 0, 0, 1}));
+}
+
+TEST_F(ScreensTest, AContentOnlyScreenWithoutAScrollAreaBuildsIntoTheView) {
+  writeDocument("settings.json", R"(["pt"])");
+  toHome();
+  ContentOnly* screen = nullptr;
+  rt().scenes.registerScene("scenes.opt", [this, &screen] {
+    auto s = std::make_unique<ContentOnly>(ctx(), "scenes.opt");
+    screen = s.get();
+    return s;
+  });
+  ASSERT_TRUE(tap("options"));
+  ASSERT_EQ(currentScene(), "scenes.opt");
+  ASSERT_NE(screen, nullptr);
+  EXPECT_EQ(screen->builds, 1);
+  EXPECT_TRUE(screen->intoView);
+  EXPECT_FALSE(screen->hasArea);
+  EXPECT_FALSE(shown("scrollArea"));
+  EXPECT_FALSE(shown("blueLine"));
+  EXPECT_NE(screen->areaError.find("scenes.opt"), std::string::npos) << screen->areaError;
+  EXPECT_FALSE(screen->relayError.empty());
+  EXPECT_EQ(screen->language, app::lang::Language::Pt);
+  EXPECT_EQ(static_cast<FramedScene*>(screen)->language(), app::lang::Language::Pt);
+  EXPECT_NEAR(bounds("row").yMin, screen->headerBottom + 10, kEps);
+  EXPECT_NEAR(screen->headerBottom, rt().metrics().safeScreenOriginY + 50, kEps);
+
+  // The content lies above the frame's top and below its header buttons.
+  auto order = [&](const std::string& name) {
+    const auto& kids = screen->view().children();
+    for (std::size_t i = 0; i < kids.size(); ++i)
+      if (kids[i]->name == name) return static_cast<int>(i);
+    return -1;
+  };
+  EXPECT_LT(order("title"), order("row"));
+  EXPECT_LT(order("row"), order("home"));
+  EXPECT_LT(order("home"), order("share"));
+
+  // The back key was made by the frame: it goes home, asking for an interstitial.
+  advance(5);
+  const int before = interstitials();
+  EXPECT_TRUE(key("back"));
+  EXPECT_EQ(currentScene(), "scenes.launcher");
+  EXPECT_EQ(interstitials(), before + 1);
+
+  // Shown again: not rebuilt. Discarded: built again, with the first back-key handler.
+  advance(5);
+  ASSERT_TRUE(tap("options"));
+  EXPECT_EQ(screen->builds, 1);
+  auto handler = screen->backHandler();
+  ASSERT_TRUE(tap("home"));
+  rt().scenes.removeHidden();
+  ASSERT_TRUE(tap("options"));
+  EXPECT_EQ(screen->builds, 2);
+  EXPECT_EQ(screen->backHandler(), handler);
+}
+
+TEST_F(ScreensTest, TheFrameReadsTheLanguageOnceForTheScreensThatReadOne) {
+  toHome();
+  for (const char* name : {"scenes.guns", "scenes.map"})
+    rt().scenes.registerScene(name, [this, name] { return std::make_unique<BareFramed>(ctx(), name); });
+  std::filesystem::remove(documentsDir() / "settings.json");
+  auto fileErrors = [&] {
+    int n = 0;
+    for (auto& l : console()) n += l.rfind("File error: ", 0) == 0;
+    return n;
+  };
+  const int before = fileErrors();
+  rt().scenes.gotoScene("scenes.guns");
+  advance(5);
+  EXPECT_EQ(fileErrors(), before) << "the weapon classes list reads no settings file";
+  rt().scenes.gotoScene("scenes.map");
+  advance(5);
+  EXPECT_EQ(fileErrors(), before + 1);
+  EXPECT_EQ(countPrinted("settings.json holds no language: showing English"), 1u);
 }
 
 TEST_F(ScreensTest, BackButtonOddsAreDrawnOnEveryPress) {

@@ -1,4 +1,6 @@
 // Launch: build services, settings file, consent screen, ad start-up and splash.
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <filesystem>
 
@@ -169,6 +171,32 @@ TEST_F(StartupTest, SettingsFileCases) {
   }
 }
 
+// Whatever an unusable settings file held is kept aside before the starting copy replaces it; a
+// named pipe or a folder in its place is unreadable like any other, and never blocks the start.
+TEST_F(StartupTest, AnUnusableSettingsFileIsKeptAsideAndNeverBlocks) {
+  const auto file = documentsDir() / "settings.json";
+  for (const char* kind : {"truncated", "pipe", "folder"}) {
+    SCOPED_TRACE(kind);
+    std::filesystem::remove_all(documentsDir());
+    std::filesystem::create_directories(documentsDir());
+    if (std::string(kind) == "truncated")
+      writeDocument("settings.json", R"(["p)");
+    else if (std::string(kind) == "pipe")
+      ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+    else
+      std::filesystem::create_directories(file);
+
+    launch({.language = "es"});
+    EXPECT_EQ(settings(), json::array({"es"}));
+    EXPECT_EQ(currentScene(), "gdpr");
+    EXPECT_TRUE(printed("kept aside as " + file.string() + ".unreadable")) << consoleText();
+    EXPECT_TRUE(std::filesystem::exists(file.string() + ".unreadable"));
+    if (std::string(kind) == "truncated") {
+      EXPECT_EQ(readDocument("settings.json.unreadable"), R"(["p)");
+    }
+  }
+}
+
 TEST_F(StartupTest, OnThePhoneTheBannerFollowsASuccessfulStartOnly) {
   for (const char* init : {"ok", "fail", "never"}) {
     SCOPED_TRACE(init);
@@ -179,8 +207,9 @@ TEST_F(StartupTest, OnThePhoneTheBannerFollowsASuccessfulStartOnly) {
     EXPECT_EQ(shown("adBanner"), ok);
     ctx().adsHelper->showInterstitial();
     advance(20);
-    // A failed start turns every advert off; a start never answered leaves the requests going out.
-    EXPECT_EQ(shown("adInterstitial"), std::string(init) != "fail");
+    // A failed start turns every advert off; a start never answered leaves the requests going out,
+    // but the network shows nothing before its start has succeeded.
+    EXPECT_EQ(shown("adInterstitial"), ok);
   }
 }
 

@@ -69,6 +69,7 @@ TEST_F(Host, FlagsMakeTheRunsConfiguration) {
 
   o = parse({"--headless", "--script", "-"}, error);
   ASSERT_TRUE(o);
+  EXPECT_FALSE(o->config.openLinks);
   EXPECT_TRUE(o->headless);
   EXPECT_FALSE(o->config.realClock);
   EXPECT_EQ(o->script, "-");
@@ -80,6 +81,16 @@ TEST_F(Host, FlagsMakeTheRunsConfiguration) {
       // --fresh deletes: never the default folders, only ones named on the command line.
       {"--fresh"}, {"--fresh", "--documents", "/x/docs"}};
   for (const auto& args : bad) EXPECT_FALSE(parse(args, error)) << args[0];
+}
+
+TEST_F(Host, OpenLinksIsForTheWindowOnly) {
+  std::string error;
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"--headless", "--open-links"}, {"--open-links", "--script", "-"}}) {
+    auto o = parse(args, error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_FALSE(o->config.openLinks) << args[0];
+  }
 }
 
 TEST_F(Host, FoldersDefaultToTheUsersDataFolder) {
@@ -143,4 +154,25 @@ TEST_F(Host, HeadlessRunExitsWithTheScriptsStatus) {
   EXPECT_FALSE(std::filesystem::exists(dir / "documents/old.json"));
   EXPECT_NE(errors.find("script line 2: expect \"Goodbye\""), std::string::npos) << errors;
   EXPECT_NE(errors.find("Usage: moravique"), std::string::npos) << errors;
+}
+
+// The first lines come while the runtime is built (here: the preference store's warning).
+TEST_F(Host, EveryConsoleLineFromTheFirstReachesStandardOutput) {
+  std::filesystem::create_directories(dir / "data");
+  std::ofstream(dir / "data/preferences.json") << "[1, 2]";
+  std::ofstream(dir / "run.script") << "wait 1\n";
+  std::vector<std::string> args = {"moravique", "--headless", "--script", (dir / "run.script").string(),
+                                   "--documents", (dir / "documents").string(), "--data", (dir / "data").string()};
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  host::AppEntry entry = [](Runtime& r) {
+    r.console.print("the app's first line");
+    return std::shared_ptr<void>();
+  };
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(host::runMain(static_cast<int>(argv.size()), argv.data(), entry, "moravique"), 0);
+  std::string out = testing::internal::GetCapturedStdout();
+  auto store = out.find("Preference store " + (dir / "data/preferences.json").string() + " is unreadable");
+  EXPECT_NE(store, std::string::npos) << out;
+  EXPECT_LT(store, out.find("the app's first line")) << out;
 }

@@ -30,6 +30,30 @@ bool isLink(const std::string& path) {
   return std::filesystem::is_symlink(std::filesystem::symlink_status(path, ec));
 }
 
+// "." and ".." taken out by the text alone, a trailing "/" kept: "victim/a/.." is "victim/". The walk
+// and the guard then see the folder that is meant, not a name that changes under them.
+std::string resolveDots(const std::string& path) {
+  if (path.empty()) return path;
+  std::string s = std::filesystem::path(path).lexically_normal().string();
+  return s.empty() ? "." : s;
+}
+
+// The folder a path names, links and dots resolved as far as they exist.
+std::filesystem::path realFolder(const std::string& path) {
+  std::error_code ec;
+  auto p = std::filesystem::weakly_canonical(std::filesystem::absolute(path, ec), ec);
+  std::string s = p.lexically_normal().string();
+  while (s.size() > 1 && s.back() == '/') s.pop_back();
+  return s;
+}
+
+bool within(const std::filesystem::path& inner, const std::filesystem::path& outer) {
+  auto o = outer.begin(), i = inner.begin();
+  for (; o != outer.end(); ++o, ++i)
+    if (i == inner.end() || *i != *o) return false;
+  return true;
+}
+
 }  // namespace
 
 Util::Util(Files& files, Utils& utils) : files_(files), utils_(utils) {}
@@ -123,6 +147,11 @@ bool Util::cpFolder(const std::string& from, const std::string& to) const {
   const std::string source = repairPath(from, true);
   const std::string target = repairPath(to, true);
   if (!isFolder(source)) return false;
+  // A copy into the folder itself or one of its sub-folders would copy its own copy, without end.
+  if (within(realFolder(target), realFolder(source))) {
+    print("Tried to copy folder " + source + " to " + target + " and refused: the target is inside the source");
+    return false;
+  }
   if (!mkFolder(target, true)) return false;
   return walkCopy(source, target, "");
 }
@@ -144,15 +173,17 @@ void Util::walkRemove(const std::string& path) const {
   }
 }
 
-bool Util::rmFolder(const std::optional<std::string>& path) const {
-  if (!path || path->size() <= 3 || *path == files_.desktopRoot || *path == files_.myDocumentsRoot) {
+bool Util::rmFolder(const std::optional<std::string>& given) const {
+  const std::optional<std::string> path = given ? std::optional<std::string>(resolveDots(*given)) : std::nullopt;
+  if (!path || path->size() <= 3 || *path == files_.desktopRoot || *path == files_.myDocumentsRoot ||
+      realFolder(*path) == "/") {
     print("Woah!  Looks like you're trying to wipe out a whole drive, my documents, or desktop! ");
     return false;
   }
   if (exists(*path) && !isLink(*path)) walkRemove(*path);
   if (!rt().files.removeDir(*path))
     print("Tried to remove folder " + *path + " and failed: " + rt().files.lastError());
-  return !exists(*path);
+  return rt().files.kind(*path).empty();
 }
 
 bool Util::saveText(const std::string& text, const std::string& path, bool encode) const {

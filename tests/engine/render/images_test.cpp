@@ -1,6 +1,7 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 #include <png.h>
+#include <zlib.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -296,4 +297,31 @@ TEST(RenderImages, DamagedFilesFailLikeCairosAndNeverReadOutOfBounds) {
     writeBytes(path, bad);
     EXPECT_TRUE(sameAsCairo(path)) << "byte " << i << " changed";
   }
+}
+
+// The chunk checksums are right, but the compressed data's own (the last four bytes of the zlib
+// stream) is not: the data is damaged.
+TEST(RenderImages, ImageDataThatFailsItsOwnChecksumIsRefused) {
+  TempDir dir;
+  writePng(dir / "good.png", 9, 7, {"rgba", PNG_COLOR_TYPE_RGBA, 8, PNG_ALL_FILTERS, false, 40, true});
+  std::vector<char> f = readBytes(dir / "good.png");
+  auto be32 = [&](std::size_t at) {
+    return (std::uint32_t(std::uint8_t(f[at])) << 24) | (std::uint32_t(std::uint8_t(f[at + 1])) << 16) |
+           (std::uint32_t(std::uint8_t(f[at + 2])) << 8) | std::uint32_t(std::uint8_t(f[at + 3]));
+  };
+  std::size_t pos = 8, idat = 0, idatLength = 0;
+  while (pos + 12 <= f.size()) {
+    std::uint32_t length = be32(pos);
+    if (std::memcmp(&f[pos + 4], "IDAT", 4) == 0) idat = pos, idatLength = length;
+    pos += 12 + length;
+  }
+  ASSERT_GT(idatLength, 0u);
+  f[idat + 8 + idatLength - 1] ^= 0x01;  // the zlib stream's checksum, in the last IDAT
+  uLong crc = crc32(0L, reinterpret_cast<const Bytef*>(&f[idat + 4]), static_cast<uInt>(idatLength + 4));
+  for (int i = 0; i < 4; ++i) f[idat + 8 + idatLength + i] = static_cast<char>(crc >> (24 - 8 * i));
+  const std::string path = dir / "bad.png";
+  writeBytes(path, f);
+  cairo_surface_t* s = readPng(path);
+  EXPECT_EQ(s, nullptr);
+  if (s) cairo_surface_destroy(s);
 }

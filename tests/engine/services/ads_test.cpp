@@ -117,6 +117,25 @@ TEST_F(StandInAds, WithNothingLoadedAShowFailsAndDrawsNothing) {
   EXPECT_FALSE(shown("Sample advert"));
 }
 
+TEST_F(StandInAds, BeforeASuccessfulStartAShowFailsAndDrawsNothing) {
+  for (const char* init : {"never", "fail"}) {
+    SCOPED_TRACE(init);
+    Runtime& r = startWith(init, true);
+    r.ads.show("interstitial");  // before the start was even asked for
+    r.ads.init(recorder(), kStartOptions);
+    r.advance(1000);
+    events.clear();
+    r.ads.show("interstitial");
+    r.ads.show("rewardedVideo");
+    r.ads.show("banner", {{"yAlign", "bottom"}});
+    r.advance(20);
+    EXPECT_EQ(phases(), (std::vector<std::string>{"interstitial!", "rewardedVideo!", "banner!"}));
+    EXPECT_EQ(events.at(0)["response"], "the network has not started");
+    EXPECT_FALSE(shown("Sample advert"));
+    EXPECT_FALSE(shown("adInterstitial"));
+  }
+}
+
 TEST_F(StandInAds, TheBannerStaysInFrontAtItsEdgeAndTakesTouchesUntilHidden) {
   Runtime& r = startWith("ok", true);
   const ContentMetrics& m = r.metrics();

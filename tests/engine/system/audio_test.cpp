@@ -118,3 +118,24 @@ TEST_F(AudioTest, AFileThatCannotBeLoadedGivesNothingAndOneLine) {
     EXPECT_EQ(rt().console.lines().size(), 1u);
   }
 }
+
+// A play that has ended on the device but whose end the loop has not handed over yet still has
+// a record; stopping or releasing its sound must not stop what plays on that channel since.
+TEST_F(AudioTest, StoppingASoundLeavesAloneTheChannelItLeft) {
+  auto shortSound = load("short.wav");
+  NEED_AUDIO();
+  auto longSound = load("long.wav");
+  ASSERT_TRUE(shortSound && longSound);
+  PlayOptions o;
+  o.channel = 5;
+  ASSERT_EQ(rt().audio->play(*shortSound, o), 5);
+  for (int i = 0; i < 300 && rt().audio->isPlaying(5); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_FALSE(rt().audio->isPlaying(5));
+  ASSERT_EQ(rt().audio->play(*longSound, o), 5);
+  rt().audio->stopSound(*shortSound);
+  EXPECT_TRUE(rt().audio->isPlaying(5));
+  EXPECT_TRUE(rt().audio->release(*shortSound));
+  EXPECT_TRUE(rt().audio->isPlaying(5));
+  rt().audio->stopSound(*longSound);
+  EXPECT_FALSE(rt().audio->isPlaying(5));
+}

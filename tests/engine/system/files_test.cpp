@@ -104,3 +104,41 @@ TEST(Files, FolderAndFileOperations) {
   EXPECT_EQ(r.files.kind(dir), "");
   EXPECT_EQ(r.files.list(dir), std::nullopt);
 }
+
+TEST(Files, WriteKeepsThePermissionBitsOfTheFileItReplacesButNeverFollowsALink) {
+  FilesRig r;
+  const std::string path = r.docs("settings.json");
+  ASSERT_TRUE(r.files.write(path, "old").ok);
+  ASSERT_EQ(::chmod(path.c_str(), 0604), 0);
+  ASSERT_TRUE(r.files.write(path, "new").ok);
+  struct stat st {};
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0604u);
+
+  writeText(r.tmp / "elsewhere", "theirs");
+  const std::string link = r.docs("link.json");
+  ASSERT_EQ(::symlink((r.tmp / "elsewhere").c_str(), link.c_str()), 0);
+  ASSERT_TRUE(r.files.write(link, "ours").ok);
+  EXPECT_EQ(readText(r.tmp / "elsewhere"), "theirs");
+  ASSERT_EQ(::lstat(link.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+}
+
+TEST(Files, ReadingAnythingButARegularFileFailsAtOnce) {
+  FilesRig r;
+  ASSERT_EQ(::mkfifo(r.docs("pipe").c_str(), 0600), 0);  // a plain open would wait for a writer
+  IoResult pipe = r.files.read(r.docs("pipe"));
+  EXPECT_FALSE(pipe.ok);
+  EXPECT_EQ(pipe.error, r.docs("pipe") + ": Not a regular file");
+  IoResult folder = r.files.read((r.tmp / "docs").string());
+  EXPECT_FALSE(folder.ok);
+  EXPECT_EQ(folder.error, (r.tmp / "docs").string() + ": Is a directory");
+
+  // A folder in the way of a write is a target that cannot be opened, and stays.
+  std::filesystem::create_directories(r.tmp / "docs" / "taken");
+  IoResult w = r.files.write(r.docs("taken"), "x");
+  EXPECT_FALSE(w.ok);
+  EXPECT_FALSE(w.opened);
+  EXPECT_EQ(w.error, r.docs("taken") + ": Is a directory");
+  EXPECT_TRUE(std::filesystem::is_directory(r.tmp / "docs" / "taken"));
+}

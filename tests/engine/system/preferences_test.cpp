@@ -1,5 +1,6 @@
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -103,4 +104,66 @@ TEST_F(PreferencesTest, AProcessThatDiesMidWriteLeavesTheOldStore) {
   EXPECT_TRUE(after.set("app", "myString", "v2"));
   Preferences again(dataDir, console);
   EXPECT_EQ(again.get("app", "myString"), "v2");
+}
+
+// What the store held is never lost: the first change moves the unreadable file aside, and a later
+// unreadable one takes the next free name.
+TEST_F(PreferencesTest, AnUnreadableStoreIsKeptAsideBeforeTheFirstChangeReplacesIt) {
+  const auto file = tmp / "data" / "preferences.json";
+  writeText(file, "{\"app\": {\"myString\": \"tr");
+  {
+    Runtime& r = start();
+    EXPECT_NE(r.console.lines().at(0).find(file.string() + ".unreadable"), std::string::npos);
+    EXPECT_TRUE(r.prefs.set("app", "myString", "true"));
+    EXPECT_TRUE(r.console.contains("kept aside as " + file.string() + ".unreadable"));
+    stop();
+  }
+  EXPECT_EQ(readText(file.string() + ".unreadable"), "{\"app\": {\"myString\": \"tr");
+  writeText(file, "[1, 2]");
+  Runtime& r = start();
+  EXPECT_TRUE(r.prefs.set("app", "myString", "false"));
+  EXPECT_EQ(readText(file.string() + ".unreadable"), "{\"app\": {\"myString\": \"tr");
+  EXPECT_EQ(readText(file.string() + ".unreadable.2"), "[1, 2]");
+  EXPECT_EQ(nlohmann::json::parse(readText(file)), (nlohmann::json{{"app", {{"myString", "false"}}}}));
+}
+
+// A named pipe would block a plain open for reading until some writer came; a folder cannot be
+// replaced by a rename. Both are unreadable stores, with one line, and the run goes on.
+TEST_F(PreferencesTest, AStoreThatIsNotARegularFileIsUnreadableAndNeverBlocks) {
+  const auto file = tmp / "data" / "preferences.json";
+  for (const char* kind : {"pipe", "folder"}) {
+    SCOPED_TRACE(kind);
+    std::filesystem::remove_all(tmp / "data");
+    std::filesystem::create_directories(tmp / "data");
+    if (std::string(kind) == "pipe")
+      ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+    else
+      std::filesystem::create_directories(file / "inside");
+    Runtime& r = start();
+    EXPECT_EQ(r.prefs.get("app", "myString"), std::nullopt);
+    ASSERT_EQ(r.console.lines().size(), 1u);
+    EXPECT_NE(r.console.lines()[0].find("unreadable"), std::string::npos) << r.console.lines()[0];
+    EXPECT_TRUE(r.prefs.set("app", "myString", "true"));
+    stop();
+    EXPECT_TRUE(std::filesystem::is_regular_file(file));
+    EXPECT_FALSE(std::filesystem::is_regular_file(file.string() + ".unreadable"));
+    EXPECT_TRUE(std::filesystem::exists(file.string() + ".unreadable"));
+    EXPECT_EQ(start().prefs.get("app", "myString"), "true");
+  }
+}
+
+// Only names that our writes make, of processes no longer running, in the two stored files' folders.
+TEST_F(PreferencesTest, TemporaryFilesLeftByAKilledRunAreRemovedAtStart) {
+  const std::string dead = ".tmp.999999999.3";  // above any pid the system hands out
+  const std::string alive = ".tmp." + std::to_string(::getppid()) + ".1";
+  const std::vector<std::filesystem::path> gone = {tmp / "data" / ("preferences.json" + dead),
+                                                   tmp / "docs" / ("settings.json" + dead)};
+  const std::vector<std::filesystem::path> kept = {
+      tmp / "data" / ("preferences.json" + alive), tmp / "docs" / "notes.tmp",
+      tmp / "docs" / "settings.json.tmp.12x.1", tmp / "docs" / "settings.json.tmp.5", tmp / "docs" / "settings.json"};
+  for (const auto& f : gone) writeText(f, "torn");
+  for (const auto& f : kept) writeText(f, "mine");
+  start();
+  for (const auto& f : gone) EXPECT_FALSE(std::filesystem::exists(f)) << f;
+  for (const auto& f : kept) EXPECT_EQ(readText(f), "mine") << f;
 }
