@@ -11,7 +11,7 @@
 #include "app/easy/ads/appodealAds.h"
 #include "app/easy/ads/applovinAds.h"
 #include "app/easy/ads/fake.h"
-#include "app_fixture.h"
+#include "tests/support/run_fixture.h"
 
 namespace apptest {
 
@@ -28,11 +28,11 @@ inline engine::AdClient& clientOf<app::easy::ads::ApplovinAds>(engine::Runtime& 
 }
 
 template <class W>
-class AdWrapperFixture : public AppFixture {
+class AdWrapperFixture : public testsupport::RunFixture {
  protected:
   using json = nlohmann::json;
 
-  std::shared_ptr<W> wrapper(LaunchOptions o = {}) {
+  std::shared_ptr<W> wrapper(testsupport::RunOptions o = {}) {
     bare(std::move(o));
     return ctx().module<W>();
   }

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app_fixture.h"
+#include "tests/support/run_fixture.h"
 #include "engine/runtime.h"
 
 namespace {
@@ -19,10 +19,10 @@ using nlohmann::json;
 const std::string kNoDefault = "Warning! buttonMaker.getPreset() - Preset not defined: default";
 
 // Buttons of the built-in size, 200 x 60, centred at (160, 100): they span 60..260 by 70..130.
-class ButtonMakerTest : public apptest::AppFixture {
+class ButtonMakerTest : public testsupport::RunFixture {
  protected:
   void SetUp() override {
-    AppFixture::SetUp();
+    RunFixture::SetUp();
     bare();
     maker = ctx().module<ButtonMaker>();
   }

@@ -1,14 +1,14 @@
 #include "app/easy/ads/fake.h"
 
 #include "app/easy/ads/appodealAds.h"
-#include "app_fixture.h"
+#include "tests/support/run_fixture.h"
 #include "build_settings.h"
 
 namespace {
 
 using app::easy::ads::Fake;
 
-class FakeAdsTest : public apptest::AppFixture {
+class FakeAdsTest : public testsupport::RunFixture {
  protected:
   std::shared_ptr<Fake> fake(const std::string& device = "sim-mac") {
     bare({.device = device});

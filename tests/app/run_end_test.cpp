@@ -4,19 +4,19 @@
 
 #include "app/easy/ads/fake.h"
 #include "app/easy/utils.h"
-#include "app_fixture.h"
+#include "tests/support/run_fixture.h"
 
 namespace {
 
 // A scene that looks at the context from its destructor, as a screen's members may.
 struct Probe : engine::Scene {
-  Probe(app::AppContext& ctx, std::shared_ptr<bool> sawContext) : ctx(ctx), sawContext(std::move(sawContext)) {}
+  Probe(app::AppContext& c, std::shared_ptr<bool> saw) : ctx(c), sawContext(std::move(saw)) {}
   ~Probe() override { *sawContext = ctx.hasModule<app::easy::Utils>() && ctx.adParams.value("probe", false); }
   app::AppContext& ctx;
   std::shared_ptr<bool> sawContext;
 };
 
-class RunEndTest : public apptest::AppFixture {};
+class RunEndTest : public testsupport::RunFixture {};
 
 TEST_F(RunEndTest, ScenesFactoriesAndCallbacksGoBeforeTheContext) {
   launch({.beforeStart = [](engine::Runtime& rt) { rt.prefs.set("app", "myString", "true"); }});

@@ -8,7 +8,7 @@
 #include "app/scenes/diamond.h"
 #include "app/scenes/frame.h"
 #include "app/scenes/launcher.h"
-#include "app_fixture.h"
+#include "tests/support/run_fixture.h"
 #include "build_settings.h"
 #include "engine/runtime.h"
 
@@ -60,11 +60,11 @@ class ContentOnly : public FramedScene {
   }
 };
 
-class ScreensTest : public apptest::AppFixture {
+class ScreensTest : public testsupport::RunFixture {
  protected:
   // Launches with the consent already answered and waits for the home menu.
   void toHome(std::string device = "phone") {
-    apptest::LaunchOptions o;
+    testsupport::RunOptions o;
     o.device = std::move(device);
     o.ads.loaded = false;  // interstitials are asked for, but no panel covers the screen
     o.beforeStart = [](engine::Runtime& rt) { rt.prefs.set("app", "myString", "true"); };
@@ -97,10 +97,12 @@ class ScreensTest : public apptest::AppFixture {
     auto b = tile(i)->contentBounds();
     return {b.centerX(), b.yMin + dy};
   }
-  void touch(engine::TouchPhase phase, engine::Point p, int id = 1) { rt().input.touch(id, phase, p.x, p.y); }
-  void tapAt(engine::Point p) { tap(p.x, p.y); }
+  using RunFixture::tap;
+  using RunFixture::touch;
+  void touch(engine::TouchPhase phase, engine::Point p, int id = 1) { touch(phase, p.x, p.y, id); }
+  void tap(engine::Point p) { tap(p.x, p.y); }
   void openCalculator() {
-    tapAt(onTile(2));
+    tap(onTile(2));
     advance(300);
     ASSERT_EQ(currentScene(), "scenes.diamond");
   }
@@ -339,7 +341,7 @@ TEST_F(ScreensTest, TapFeedbackTimeline) {
   toHome();
   engine::Image* t2 = tile(2);
   const engine::Color orange{1, 180.0 / 255, 0, 1};
-  tapAt(onTile(2));
+  tap(onTile(2));
   EXPECT_EQ(ctx().quelo, 2);
   EXPECT_TRUE(ctx().quelo2.same(t2));
   EXPECT_TRUE(ctx().zara.same(t2));
@@ -367,11 +369,11 @@ TEST_F(ScreensTest, TapFeedbackTimeline) {
 TEST_F(ScreensTest, LockIgnoresASecondTapAndTheLastTouchedTileOpens) {
   toHome();
   // A second tap on the same tile within 300 ms: no second feedback, one scene change.
-  tapAt(onTile(1, 150));
+  tap(onTile(1, 150));
   advance(100);
   // The locked tap still records the scroll position.
   homeArea()->scrollTo(-30);
-  tapAt(onTile(1, 150));
+  tap(onTile(1, 150));
   auto rec = rt().scenes.getVariable("yScrollL");
   ASSERT_TRUE(rec.has_value());
   EXPECT_NEAR(rec->get<double>(), -30, kEps);
@@ -383,7 +385,7 @@ TEST_F(ScreensTest, LockIgnoresASecondTapAndTheLastTouchedTileOpens) {
   // A touch on another tile during the lock, here a drag, chooses the target.
   engine::Image* t1 = tile(1);
   engine::Image* t2 = tile(2);
-  tapAt(onTile(1, 150));
+  tap(onTile(1, 150));
   advance(100);
   auto p = onTile(2, 30);
   touch(engine::TouchPhase::Began, p);

@@ -1,15 +1,15 @@
 #include "app/easy/utils.h"
 
-#include "app_fixture.h"
+#include "tests/support/run_fixture.h"
 
 namespace {
 
 using app::easy::Utils;
 using nlohmann::json;
 
-class UtilsTest : public apptest::AppFixture {
+class UtilsTest : public testsupport::RunFixture {
  protected:
-  std::shared_ptr<Utils> utils(apptest::LaunchOptions o = {}) {
+  std::shared_ptr<Utils> utils(testsupport::RunOptions o = {}) {
     bare(std::move(o));
     return ctx().module<Utils>();
   }
