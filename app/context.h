@@ -57,12 +57,16 @@ struct AppContext {
     if constexpr (requires { m->loaded(); }) m->loaded();
     return m;
   }
-  // Whether the module has been made in this run.
+  // The module when it has been made in this run; nothing otherwise (and nothing is made).
+  template <class T>
+  std::shared_ptr<T> findModule() const {
+    for (auto& [type, m] : modules_)
+      if (type == std::type_index(typeid(T))) return std::static_pointer_cast<T>(m);
+    return nullptr;
+  }
   template <class T>
   bool hasModule() const {
-    for (auto& [type, m] : modules_)
-      if (type == std::type_index(typeid(T))) return true;
-    return false;
+    return findModule<T>() != nullptr;
   }
   // Drops every module, the last made first (the end of a run).
   void dropModules() {

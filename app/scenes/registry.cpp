@@ -2,6 +2,8 @@
 
 #include "app/context.h"
 #include "app/scenes/diamond.h"
+#include "app/scenes/guns.h"
+#include "app/scenes/gunsDetailed.h"
 #include "app/scenes/launcher.h"
 #include "engine/runtime.h"
 
@@ -11,6 +13,8 @@ void registerScreens(AppContext& ctx) {
   AppContext* c = &ctx;
   ctx.rt.scenes.registerScene("scenes.launcher", [c] { return std::make_unique<Launcher>(*c); });
   ctx.rt.scenes.registerScene("scenes.diamond", [c] { return std::make_unique<Diamond>(*c); });
+  ctx.rt.scenes.registerScene("scenes.guns", [c] { return std::make_unique<Guns>(*c); });
+  registerGunsDetailed(ctx);
 }
 
 }  // namespace app::scenes

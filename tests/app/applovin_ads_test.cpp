@@ -88,8 +88,7 @@ TEST_F(ApplovinAdsTest, ConsentRequestFollowsASuccessfulStart) {
     ads->prepare(true, params);
     advance(30 + 50);
     EXPECT_EQ(requestKinds(), c.requests);
-    if (auto consents = requestsOf("setHasUserConsent"); !consents.empty())
-      EXPECT_EQ(consents[0]["consent"], true);
+    for (const auto& consent : requestsOf("setHasUserConsent")) EXPECT_EQ(consent["consent"], true);
     EXPECT_EQ(ads->state() == ApplovinAds::State::Disabled, c.init == "fail");
   }
 }

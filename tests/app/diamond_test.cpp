@@ -68,7 +68,7 @@ class CalculatorTest : public testsupport::RunFixture {
       fs::create_directories(d);
     }
     writeDocument("settings.json", json::array({s.language}).dump());
-    testsupport::RunOptions o{.device = s.device, .seed = s.seed, .resourcesDir = s.resources};
+    testsupport::RunOptions o{.device = s.device, .seed = s.seed, .resources = s.resources};
     o.ads.loaded = false;  // asked for, but no panel covers the screen
     o.beforeStart = [](engine::Runtime& rt) { rt.prefs.set("app", "myString", "true"); };
     launch(o);

@@ -37,7 +37,7 @@ struct RunOptions {
   std::optional<std::string> language;
   engine::AdsBehaviour ads;  // the stand-in ad network: init "ok", "fail" or "never"
   std::uint64_t seed = 1;
-  std::optional<std::string> resourcesDir;  // absent: the built resources
+  std::string resources;  // a resources folder of the test's own; empty: the built one
   // Changes the chosen profile before the run starts (e.g. another platform name).
   std::function<void(engine::DeviceProfile&)> adjustDevice;
   // Runs on the new Runtime before the app starts (e.g. to store a preference or a file).
@@ -154,6 +154,11 @@ class RunFixture : public ::testing::Test {
     return engine::Point{b->centerX(), b->centerY()};
   }
   bool shown(const std::string& nameOrText) const { return rt_->stage.find(nameOrText).valid(); }
+  // The topmost shown object with that name (or text), as a T; empty when there is none.
+  template <class T = engine::Group>
+  engine::Handle<T> named(const std::string& name) const {
+    return rt_->stage.find(name).template as<T>();
+  }
 
   const std::vector<std::string>& console() const { return rt_->console.lines(); }
   bool printed(const std::string& fragment) const { return rt_->console.contains(fragment); }
@@ -220,7 +225,7 @@ class RunFixture : public ::testing::Test {
     cfg.documentsDir = documentsDir().string();
     cfg.dataDir = dataDir().string();
     cfg.temporaryDir = temporaryDir().string();
-    if (o.resourcesDir) cfg.resourcesDir = *o.resourcesDir;
+    if (!o.resources.empty()) cfg.resourcesDir = o.resources;
     cfg.ads = o.ads;
     auto rt = std::make_unique<engine::Runtime>(cfg);
     if (o.beforeStart) o.beforeStart(*rt);

@@ -43,11 +43,6 @@ class Fake : public std::enable_shared_from_this<Fake> {
                     std::function<void()> onSuccess = {}, std::function<void()> onFail = {},
                     std::optional<std::string> placement = std::nullopt);
 
-  // The panel on show of each kind (empty when none), for tests and the tour.
-  engine::Handle<engine::Group> banner() const { return banner_.group; }
-  engine::Handle<engine::Group> interstitial() const { return interstitial_.group; }
-  engine::Handle<engine::Group> rewarded() const { return rewarded_.group; }
-
  private:
   // What a panel leaves running (keeping it in front, its close) is bound to its group.
   struct Slot {
