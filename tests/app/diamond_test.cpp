@@ -97,12 +97,6 @@ class CalculatorTest : public testsupport::RunFixture {
       if (!calc().priceBoxOf(i)->isVisible) return false;
     return true;
   }
-  int interstitials() const {
-    int n = 0;
-    for (auto& r : rt().ads.requests())
-      if (r.value("request", "") == "show" && r.value("adType", "") == "interstitial") ++n;
-    return n;
-  }
 
   // Names "en1" ... "pt32" (block and entry number), rates and symbols "S1" ... "S32".
   static std::string names() {

@@ -69,17 +69,6 @@ class GunsTest : public testsupport::RunFixture {
     auto b = *visible;
     tap(b.centerX(), b.centerY());
   }
-  int interstitials() {
-    int n = 0;
-    for (auto& r : rt().ads.requests())
-      if (r.value("request", "") == "show" && r.value("adType", "") == "interstitial") ++n;
-    return n;
-  }
-  int requestsOf(const std::string& scene) {
-    int n = 0;
-    for (auto& s : sceneRequests()) n += s == scene;
-    return n;
-  }
   app::scenes::Guns* list() { return dynamic_cast<app::scenes::Guns*>(rt().scenes.find("scenes.guns")); }
   GunsDetailed* detail(int n) {
     return dynamic_cast<GunsDetailed*>(rt().scenes.find("scenes.gunsDetailed" + std::to_string(n)));
@@ -136,7 +125,7 @@ TEST_F(GunsTest, ADragFromATileScrollsAndOpensNothing) {
   drag(p.x, p.y, p.x, p.y - 120);
   advance(1000);
   EXPECT_EQ(currentScene(), "scenes.guns");
-  EXPECT_EQ(requestsOf("scenes.gunsDetailed3"), 0);
+  EXPECT_EQ(timesRequested("scenes.gunsDetailed3"), 0);
   EXPECT_EQ(ctx().IndexControlG1, 3);  // the touch still named its tile
   EXPECT_LT(area->getContentPosition(), -50);
   EXPECT_FALSE(list()->menu()->locked());
@@ -150,7 +139,7 @@ TEST_F(GunsTest, TheTapLockAndASecondTouch) {
   ASSERT_TRUE(tap("tile1"));
   advance(200);
   EXPECT_EQ(currentScene(), "scenes.gunsDetailed1");
-  EXPECT_EQ(requestsOf("scenes.gunsDetailed1"), 1);
+  EXPECT_EQ(timesRequested("scenes.gunsDetailed1"), 1);
   ASSERT_TRUE(tap("back"));
   ASSERT_EQ(currentScene(), "scenes.guns");
 
@@ -166,8 +155,8 @@ TEST_F(GunsTest, TheTapLockAndASecondTouch) {
   EXPECT_TRUE(sameColour(second->tint, engine::Color{1, 1, 1, 1}));
   advance(250);
   EXPECT_EQ(currentScene(), "scenes.gunsDetailed2");
-  EXPECT_EQ(requestsOf("scenes.gunsDetailed1"), 1);  // the first tap's tile did not open
-  EXPECT_EQ(requestsOf("scenes.gunsDetailed2"), 1);
+  EXPECT_EQ(timesRequested("scenes.gunsDetailed1"), 1);  // the first tap's tile did not open
+  EXPECT_EQ(timesRequested("scenes.gunsDetailed2"), 1);
   EXPECT_TRUE(sameColour(first->tint, engine::Color{1, 1, 1, 1}));
   EXPECT_TRUE(sameColour(second->tint, engine::Color{1, 1, 1, 1}));
 }

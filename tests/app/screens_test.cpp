@@ -73,17 +73,6 @@ class ScreensTest : public testsupport::RunFixture {
     ASSERT_EQ(currentScene(), "scenes.launcher");
   }
 
-  int interstitials() {
-    int n = 0;
-    for (auto& r : rt().ads.requests())
-      if (r.value("request", "") == "show" && r.value("adType", "") == "interstitial") ++n;
-    return n;
-  }
-  int requestsOf(const std::string& scene) {
-    int n = 0;
-    for (auto& s : sceneRequests()) n += s == scene;
-    return n;
-  }
   engine::Bounds bounds(const std::string& name) { return rt().stage.find(name)->contentBounds(); }
   engine::Image* tile(int i) {
     return dynamic_cast<engine::Image*>(rt().stage.find("tile" + std::to_string(i)).get());
@@ -152,7 +141,7 @@ TEST_F(ScreensTest, HomeBackKeyAsksWhetherToQuit) {
   EXPECT_EQ(alert.buttons, (std::vector<std::string>{"NO", "YES"}));
   answerAlert(1);
   EXPECT_EQ(currentScene(), "scenes.launcher");
-  EXPECT_EQ(requestsOf("scenes.opt"), 0) << "the back key never opens the options screen";
+  EXPECT_EQ(timesRequested("scenes.opt"), 0) << "the back key never opens the options screen";
   EXPECT_FALSE(rt().platform.exitRequested());
 
   // Escape's release does the same (debug flag on); the home menu still answers.
@@ -282,7 +271,7 @@ TEST_F(ScreensTest, BackButtonOddsAreDrawnOnEveryPress) {
   }
   EXPECT_GT(asked, 5);
   EXPECT_LT(asked, 40);
-  EXPECT_EQ(requestsOf("scenes.guns"), 80);
+  EXPECT_EQ(timesRequested("scenes.guns"), 80);
 
   rt().scenes.gotoScene("scenes.gunsDetailed5");
   advance(5);
@@ -321,13 +310,13 @@ TEST_F(ScreensTest, TapRuleTenUnitsIsATapElevenIsADrag) {
   const Case cases[] = {{10, 10, true}, {-10, 0, true}, {0, -10, true}, {11, 0, false}, {0, -11, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.dx) + "," + std::to_string(c.dy));
-    const int before = requestsOf("scenes.emotes");
+    const int before = timesRequested("scenes.emotes");
     auto p = onTile(1, 150);
     touch(engine::TouchPhase::Began, p);
     touch(engine::TouchPhase::Moved, {p.x + c.dx, p.y + c.dy});
     touch(engine::TouchPhase::Ended, p);  // back where it began: the touch was still a drag
     advance(400);
-    EXPECT_EQ(requestsOf("scenes.emotes") - before, c.opens ? 1 : 0);
+    EXPECT_EQ(timesRequested("scenes.emotes") - before, c.opens ? 1 : 0);
     homeArea()->scrollTo(0);
   }
   // A touch that begins in the gap between two tiles opens nothing.
@@ -380,7 +369,7 @@ TEST_F(ScreensTest, LockIgnoresASecondTapAndTheLastTouchedTileOpens) {
   EXPECT_NEAR(rec->get<double>(), -30, kEps);
   homeArea()->scrollTo(0);
   advance(600);
-  EXPECT_EQ(requestsOf("scenes.emotes"), 1);
+  EXPECT_EQ(timesRequested("scenes.emotes"), 1);
   EXPECT_EQ(rt().loop.activeTransitions(), 0u);
 
   // A touch on another tile during the lock, here a drag, chooses the target.
@@ -396,7 +385,7 @@ TEST_F(ScreensTest, LockIgnoresASecondTapAndTheLastTouchedTileOpens) {
   EXPECT_EQ(ctx().quelo, 2);
   advance(200);
   EXPECT_EQ(currentScene(), "scenes.diamond");
-  EXPECT_EQ(requestsOf("scenes.emotes"), 1);
+  EXPECT_EQ(timesRequested("scenes.emotes"), 1);
   EXPECT_TRUE(t1->tint.isWhite()) << "the first tile loses its tint all the same";
   EXPECT_TRUE(t2->tint.isWhite()) << "the second tile is never tinted";
 }

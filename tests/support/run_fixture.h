@@ -184,6 +184,19 @@ class RunFixture : public ::testing::Test {
 
   std::string currentScene() const { return rt_->scenes.currentName(); }
   const std::vector<std::string>& sceneRequests() const { return rt_->scenes.requests(); }
+  // How often the scene was asked for.
+  int timesRequested(const std::string& scene) const {
+    int n = 0;
+    for (auto& s : sceneRequests()) n += s == scene;
+    return n;
+  }
+  // How many interstitials were asked of the first ad network.
+  int interstitials() const {
+    int n = 0;
+    for (auto& r : rt_->ads.requests())
+      if (r.value("request", "") == "show" && r.value("adType", "") == "interstitial") ++n;
+    return n;
+  }
 
   // Writes the current stage as PNG; false when it could not be written.
   bool shoot(const std::filesystem::path& file) {
