@@ -4,6 +4,7 @@
 
 #include "app/common.h"
 #include "app/context.h"
+#include "app/layout.h"
 #include "app/loadsave.h"
 #include "engine/runtime.h"
 #include "engine/widget/widgets.h"
@@ -14,6 +15,8 @@ namespace {
 
 using engine::Color;
 using nlohmann::json;
+namespace palette = layout::palette;
+namespace style = layout::style;
 
 const std::array<GunsDetailedRow, 9> kRows = {{
     {"scenes.gunsDetailed1", 1, "l"},
@@ -31,8 +34,8 @@ const char* const kBarSheets[] = {"progress.png", "progress2.png", "progress3.pn
 const char* const kBadgeColours[] = {"#1C8056", "#FCC302", "#FA6B19"};
 const char* const kNoValue = "-";
 
-const Color kBlack{0, 0, 0, 1};
-const Color kWhite{1, 1, 1, 1};
+// The screen's own greys: the card's and an unavailable slot's outline.
+const char* const kOutline = "#C9D0D8";
 
 // Layout of a block, in content units from its top.
 constexpr double kSide = 10;          // margin of the name line and the picture
@@ -52,14 +55,6 @@ constexpr double kSlotGap = 10;
 constexpr double kSlotRowGap = 6;
 constexpr double kBlockGap = 24;
 constexpr double kBottomRoom = 36;    // below the last block: clear of the blue line and a taller banner
-
-engine::TextOptions textOf(const std::string& text, const char* font, double size) {
-  engine::TextOptions o;
-  o.text = text;
-  o.font = font;
-  o.fontSize = size;
-  return o;
-}
 
 std::string field(const json& object, const char* key) {
   if (!object.is_object()) return {};
@@ -135,7 +130,7 @@ void GunsDetailed::readWeapons(int classNumber) {
   const std::string file = classFile(classNumber);
   auto table = loadsave::loadTableFromR(ctx_, file);
   if (!table || !table->is_array()) {
-    ctx_.rt.console.print(file + ": not a list of weapons; no weapon shown");
+    ctx_.rt.console.print(file + ": holds no list of weapons; the screen shows none");
     return;
   }
   for (const json& object : *table) weapons_.push_back(readWeapon(object));
@@ -165,18 +160,16 @@ double GunsDetailed::buildBlock(engine::Group& parent, int index, const Weapon& 
   const double right = common::load(ctx_)->right;
 
   // 1. Name line: the name from the left; the bullets and the magazine size at the right edge.
-  auto name = engine::newText(g, textOf(weapon.name, "WC_Wunderbach_Mix.ttf", 24));
+  auto name = layout::text(g, style::title24, weapon.name);
   name->anchorX = 0;
   name->x = kSide;
   name->y = kNameLine / 2;
-  name->setFillColor(kBlack);
   name->name = id + ".name";
   const std::optional<double>& magazine = weapon.values[5];
-  auto count = engine::newText(g, textOf(magazine ? engine::numberToText(*magazine) : kNoValue, "Oswald-SemiBold.ttf", 15));
+  auto count = layout::text(g, style::heading15, magazine ? engine::numberToText(*magazine) : kNoValue);
   count->anchorX = 1;
   count->x = right - kSide;
   count->y = kNameLine / 2;
-  count->setFillColor(kBlack);
   count->name = id + ".magazine";
   auto bullets = engine::newImageRect(g, "assets/images/bullets.png", 20, 20);
   bullets->anchorX = 1;
@@ -199,8 +192,8 @@ double GunsDetailed::buildBlock(engine::Group& parent, int index, const Weapon& 
   const double cardW = picW;
   const double cardH = 2 * kCardPad + 2 * kRowPitch + kLabelLine / 2 + kBarShown / 2;
   auto card = engine::newRoundedRect(g, cx, cardTop + cardH / 2, cardW, cardH, 10);
-  card->setFillColor(Color{1, 1, 1, 0.82});
-  card->setStrokeColor(engine::ui::hexColor("#C9D0D8"));
+  card->setFillColor(Color{palette::white.r, palette::white.g, palette::white.b, 0.82});
+  card->setStrokeColor(engine::ui::hexColor(kOutline));
   card->strokeWidth = 1;
   card->name = id + ".card";
 
@@ -216,27 +209,25 @@ double GunsDetailed::buildBlock(engine::Group& parent, int index, const Weapon& 
     double lineTop = cardTop + kCardPad + static_cast<double>(k / 2) * kRowPitch;
     cells[k] = {left, lineTop + kLabelLine / 2};
     const Statistic& s = kStatistics[k];
-    auto label = engine::newText(g, textOf(labels_[k], "Oswald-SemiBold.ttf", 16));
+    auto label = layout::text(g, style::heading16, labels_[k]);
     label->anchorX = 0;
     label->x = left;
     label->y = cells[k].labelY;
-    label->setFillColor(kBlack);
     label->name = id + ".label." + s.value;
 
     const std::optional<double>& v = weapon.values[k];
-    const int b = v ? band(*v, s.topBound) : 1;
-    auto text = textOf(v ? engine::numberToText(*v) : kNoValue, "Oswald-SemiBold.ttf", 15);
-    auto badge = engine::newGroup(g);
-    badge->name = id + ".badge." + s.value;
-    auto value = engine::newText(*badge, text);
-    value->setFillColor(kWhite);
-    value->name = id + ".value." + s.value;
-    const double badgeW = std::max(value->width + 10, 24.0);
-    auto plate = engine::newRoundedRect(*badge, 0, 0, badgeW, kBadgeHeight, 5);
-    plate->setFillColor(badgeColour(b));
-    plate->toBack();
-    badge->x = left + colW - badgeW / 2;
-    badge->y = cells[k].labelY;
+    layout::BadgeLook look;
+    look.style = style::heading15.in(palette::white);
+    look.height = kBadgeHeight;
+    look.radius = 5;
+    look.padding = 7;
+    look.centred = true;
+    look.fill = badgeColour(v ? band(*v, s.topBound) : 1);
+    layout::Badge badge = layout::badge(g, look, v ? engine::numberToText(*v) : kNoValue, 0, 0);
+    badge.box->x = left + colW - badge.face->width;  // its right end at the bar's
+    badge.box->y = cells[k].labelY - kBadgeHeight / 2;
+    badge.box->name = id + ".badge." + s.value;
+    badge.value->name = id + ".value." + s.value;
   }
   for (std::size_t k = 0; k < kStatistics.size(); ++k) {
     const Statistic& s = kStatistics[k];
@@ -267,8 +258,8 @@ double GunsDetailed::buildBlock(engine::Group& parent, int index, const Weapon& 
   };
   for (std::size_t k = 0; k < kSlots.size(); ++k) {
     auto frame = engine::newRoundedRect(g, places[k].x, places[k].y, kSlotSize, kSlotSize, 6);
-    frame->setFillColor(Color{1, 1, 1, 0.9});
-    frame->setStrokeColor(engine::ui::hexColor(weapon.slots[k] ? "#FFB400" : "#C9D0D8"));
+    frame->setFillColor(Color{palette::white.r, palette::white.g, palette::white.b, 0.9});
+    frame->setStrokeColor(weapon.slots[k] ? palette::orange : engine::ui::hexColor(kOutline));
     frame->strokeWidth = 1.5;
     frame->name = id + ".slot." + kSlots[k].flag;
     auto icon = engine::newImageRect(g, weapon.slots[k] ? kSlots[k].lit : kSlots[k].greyed, kSlotIcon, kSlotIcon);

@@ -93,9 +93,9 @@ TransitionId Loop::transitionTo(Handle<DisplayObject> target, TransitionParams p
     if (t.has[i]) t.to[i] = **fields[i];
   }
   t.params = std::move(params);
-  if (DisplayObject* target = t.target.get()) {
-    t.object = target;
-    bound_[target].push_back(id);
+  if (DisplayObject* object = t.target.get()) {
+    t.object = object;
+    bound_[object].push_back(id);
   }
   transitions_[id] = std::move(t);
   return id;

@@ -334,7 +334,7 @@ TEST_F(GunsTest, ClassFilesThatGiveNoWeapons) {
     EXPECT_FALSE(named("weapon1"));
     EXPECT_TRUE(named("back"));
     EXPECT_TRUE(named("blueLine"));
-    EXPECT_EQ(countPrinted("data/gunData4.json: not a list of weapons; no weapon shown"), c.line ? 1u : 0u);
+    EXPECT_EQ(countPrinted("data/gunData4.json: holds no list of weapons; the screen shows none"), c.line ? 1u : 0u);
     ASSERT_TRUE(tap("back"));  // and the screen still leads back
     EXPECT_EQ(currentScene(), "scenes.guns");
   }

@@ -1,5 +1,6 @@
 // Screenshots of every screen built so far, in each language, with the simulated adverts (desktop
 // simulator) and the stand-in adverts (phone): <build>/out/tour/<device>/<language>/NN-screen.png.
+// Every step also checks that the frame drawn from what changed equals a full redraw.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -44,7 +45,7 @@ class TourTest : public testsupport::RunFixture,
 
 TEST_P(TourTest, EveryScreen) {
   auto [device, language] = GetParam();
-  launch({.device = device, .language = language, .seed = 3});
+  launch({.device = device, .language = language, .seed = 3, .guardDamage = true});
   advance(700);
   snap("01-consent");
   ASSERT_TRUE(tap("YES, I AGREE"));

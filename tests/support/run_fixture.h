@@ -26,6 +26,7 @@
 #include "app/context.h"
 #include "engine/runtime.h"
 #include "host/script.h"
+#include "tests/support/damage_guard.h"
 #include "tests/support/temp_dir.h"
 
 namespace testsupport {
@@ -38,6 +39,9 @@ struct RunOptions {
   engine::AdsBehaviour ads;  // the stand-in ad network: init "ok", "fail" or "never"
   std::uint64_t seed = 1;
   std::string resources;  // a resources folder of the test's own; empty: the built one
+  // Draws every frame from what changed, as the hosts do, and after every step (advance, tap,
+  // drag, key, shot) checks the kept frame against a full redraw.
+  bool guardDamage = false;
   // Changes the chosen profile before the run starts (e.g. another platform name).
   std::function<void(engine::DeviceProfile&)> adjustDevice;
   // Runs on the new Runtime before the app starts (e.g. to store a preference or a file).
@@ -58,6 +62,7 @@ class RunFixture : public ::testing::Test {
     stop();
     options_ = std::move(options);
     rt_ = makeRuntime(options_);
+    if (options_.guardDamage) guard_ = std::make_unique<DamageGuard>(*rt_);
     return *rt_;
   }
   // A Runtime and an app context without start-up (for module tests).
@@ -74,6 +79,7 @@ class RunFixture : public ::testing::Test {
     auto ctx = app::start(*rt_);
     ctx_ = ctx.get();
     app_ = std::move(ctx);
+    checkFrame("the launch");
     return *ctx_;
   }
   // Ends this run and launches again on the same folders, with the same options.
@@ -86,6 +92,7 @@ class RunFixture : public ::testing::Test {
   // Ends the run: the app first, then the runtime.
   void stop() {
     endApp();
+    guard_.reset();
     rt_.reset();
   }
 
@@ -101,12 +108,16 @@ class RunFixture : public ::testing::Test {
 
   // --- Driving it ---------------------------------------------------------------------------
 
-  void advance(double ms) { rt().advance(ms); }
+  void advance(double ms) {
+    rt().advance(ms);
+    checkFrame("advancing " + std::to_string(ms) + " ms");
+  }
   void touch(engine::TouchPhase phase, double x, double y, int id = 1) { rt().input.touch(id, phase, x, y); }
   // A touch that begins and ends at one point (content units). Two within 350 ms count as a double tap.
   void tap(double x, double y, int id = 1) {
     touch(engine::TouchPhase::Began, x, y, id);
     touch(engine::TouchPhase::Ended, x, y, id);
+    checkFrame("a tap at " + std::to_string(x) + "," + std::to_string(y));
   }
   // Taps the middle of the visible part of the topmost shown object with that name or text; false
   // when there is none, or none of it shows.
@@ -126,11 +137,13 @@ class RunFixture : public ::testing::Test {
     }
     if (holdMs > 0) advance(holdMs);
     touch(engine::TouchPhase::Ended, x1, y1);
+    checkFrame("a drag");
   }
   // A key press: "down" then "up". Returns whether the "down" was handled.
   bool key(const std::string& name) {
     bool handled = rt().input.key(name, "down");
     rt().input.key(name, "up");
+    checkFrame("the key " + name);
     return handled;
   }
   // Presses button i (from 1) of the topmost open alert.
@@ -201,7 +214,13 @@ class RunFixture : public ::testing::Test {
   // Writes the current stage as PNG; false when it could not be written.
   bool shoot(const std::filesystem::path& file) {
     std::filesystem::create_directories(file.parent_path());
-    return rt().graphics->writePng(rt().stage, file.string());
+    bool ok = rt().graphics->writePng(rt().stage, file.string());
+    checkFrame("the screenshot " + file.filename().string());
+    return ok;
+  }
+  // With guardDamage: the kept frame, brought up to date, equals a full redraw.
+  void checkFrame(const std::string& step) {
+    if (guard_) guard_->check(step);
   }
 
   // --- Its folders --------------------------------------------------------------------------
@@ -248,6 +267,7 @@ class RunFixture : public ::testing::Test {
   TempDir dir_;
   RunOptions options_;
   std::unique_ptr<engine::Runtime> rt_;
+  std::unique_ptr<DamageGuard> guard_;
   std::shared_ptr<void> app_;  // what the app's start returned; goes before the runtime
   app::AppContext* ctx_ = nullptr;
 };

@@ -45,8 +45,8 @@ void Fake::clear(Slot& slot) {
 }
 
 void Fake::keepInFront(Slot& slot) {
-  engine::Handle<engine::Group> group = slot.group;
-  ctx_.rt.loop.addEnterFrame([group](const engine::FrameEvent&) { group->toFront(); }, group);
+  // Back in front whenever the stage's top-level order changes; nothing runs while it does not.
+  if (auto g = slot.group.get()) ctx_.rt.stage.keepInFront(*g);
 }
 
 void Fake::showBanner(const std::string& network, std::optional<std::string> id, std::optional<std::string> position,
