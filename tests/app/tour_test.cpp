@@ -7,12 +7,12 @@
 
 #include "app/easy/ads/appodealAds.h"
 #include "app/scenes/emotes.h"
-#include "app_fixture.h"
+#include "tests/support/run_fixture.h"
 #include "engine/runtime.h"
 
 namespace {
 
-class TourTest : public apptest::AppFixture,
+class TourTest : public testsupport::RunFixture,
                  public ::testing::WithParamInterface<std::tuple<std::string, std::string>> {
  protected:
   std::filesystem::path dir() const {
