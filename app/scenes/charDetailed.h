@@ -34,6 +34,7 @@ class CharDetailed : public FramedScene {
   int character() const { return character_; }
   int entry() const { return entry_; }
   double rowHeight() const { return rows_ ? rows_->rowHeight() : 0; }
+  engine::Handle<engine::Group> rowSample() const { return rows_ ? rows_->sample() : engine::Handle<engine::Group>(); }
   engine::Handle<engine::widget::TableView> table() const { return table_; }
   const std::array<std::string, kRows>& rowLabels() const { return labels_; }
   const std::array<std::string, kRows>& rowTexts() const { return texts_; }
