@@ -25,7 +25,7 @@ constexpr double kGap = 10;          // between the name bar, the cards and the 
 constexpr double kBarHeight = 38;
 constexpr double kPad = 10;          // inside a card
 constexpr double kLineGap = 4;
-constexpr double kBottomRoom = 24;   // below the table, so that it clears the blue line
+constexpr double kBottomRoom = 36;   // below the table: it clears the blue line and the taller simulated banner
 constexpr engine::Color kCard{1, 1, 1, 0.78};
 constexpr engine::Color kCardEdge{1, 1, 1, 0.95};
 constexpr engine::Color kClear{0, 0, 0, 0};

@@ -7,6 +7,7 @@
 #include "app/easy/ads/appodealAds.h"
 #include "app_fixture.h"
 #include "engine/runtime.h"
+#include "engine/ui/ui.h"
 
 namespace {
 
@@ -83,6 +84,35 @@ TEST_P(TourTest, EveryScreen) {
   drag(160, 400, 160, 150, 20, 30);
   advance(1500);
   snap("07-calculator-scrolled");
+
+  // The character list and its detail screen, which no screen leads to: opened by name.
+  rt().scenes.gotoScene("scenes.chars");
+  advance(100);
+  snap("08-chars");
+  auto character = [&](int tile, const std::string& n) {
+    ASSERT_TRUE(tap("tile" + std::to_string(tile)));
+    advance(300);
+    ASSERT_EQ(currentScene(), "scenes.charDetailed");
+    advance(400);
+    snap(n + "-char" + std::to_string(tile));
+    drag(160, 400, 160, 60, 10, 16);  // a fling to the page's end
+    advance(3000);
+    snap(n + "-char" + std::to_string(tile) + "-scrolled");
+    auto t = rt().stage.find("charTable")->contentBounds();
+    drag(t.centerX(), t.yMax - 10, t.centerX(), t.yMax - 110, 5, 16);  // the table to its end
+    advance(3000);
+    snap(n + "-char" + std::to_string(tile) + "-table");
+    EXPECT_TRUE(key("back"));
+    advance(100);
+    closeAdvert(n + "-char" + std::to_string(tile) + "-back-interstitial");
+    ASSERT_EQ(currentScene(), "scenes.chars");
+    advance(20);
+  };
+  character(1, "09");
+  dynamic_cast<engine::ui::ScrollArea&>(*rt().stage.find("scrollArea")).scrollToBottom();
+  advance(100);
+  snap("10-chars-end");
+  character(28, "11");
 }
 
 INSTANTIATE_TEST_SUITE_P(Tour, TourTest,
