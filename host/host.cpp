@@ -177,9 +177,8 @@ bool emptyFolder(const std::string& dir, std::string& error) {
 void drawWhenChanged(engine::Runtime& rt, std::function<void()> drawn) {
   engine::Runtime* r = &rt;
   rt.loop.onFrame = [r, drawn = std::move(drawn)](const engine::FrameEvent&) {
-    if (!r->stage.takeChanged()) return;
-    r->graphics->draw(r->stage);
-    if (drawn) drawn();
+    r->graphics->draw(r->stage);  // only what changed; nothing when nothing did
+    if (!r->graphics->drawnBoxes().empty() && drawn) drawn();
   };
 }
 

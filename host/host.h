@@ -34,7 +34,7 @@ std::string usage(const std::string& programName);
 // Removes everything inside a folder (the folder stays, made when missing). False when it cannot.
 bool emptyFolder(const std::string& dir, std::string& error);
 
-// Draws the stage at a frame tick when something on it changed; `drawn` runs after each frame drawn.
+// Draws what changed on the stage at each frame tick; `drawn` runs after each frame that drew something.
 void drawWhenChanged(engine::Runtime& rt, std::function<void()> drawn = {});
 
 // The headless host: the app on the virtual clock, driven by the script when one is given.

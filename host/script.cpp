@@ -142,7 +142,9 @@ std::string check(const ScriptCommand& c) {
 
 class Runner {
  public:
-  Runner(engine::Runtime& rt, std::ostream& out, std::ostream& err) : rt_(rt), out_(out), err_(err) {}
+  Runner(engine::Runtime& rt, std::ostream& out, std::ostream& err,
+         const std::function<void(const ScriptCommand&)>& afterStep)
+      : rt_(rt), out_(out), err_(err), afterStep_(afterStep) {}
 
   int run(const std::vector<ScriptCommand>& commands) {
     for (const auto& c : commands) {
@@ -156,6 +158,7 @@ class Runner {
         err_ << "script line " << c.line << ": " << failure << std::endl;
         return 1;
       }
+      if (afterStep_) afterStep_(c);
     }
     return 0;
   }
@@ -275,6 +278,7 @@ class Runner {
   engine::Runtime& rt_;
   std::ostream& out_;
   std::ostream& err_;
+  const std::function<void(const ScriptCommand&)>& afterStep_;
 };
 
 }  // namespace
@@ -298,14 +302,15 @@ bool parseScript(std::istream& in, std::vector<ScriptCommand>& commands, std::st
   return true;
 }
 
-int runScript(engine::Runtime& rt, std::istream& in, std::ostream& out, std::ostream& err) {
+int runScript(engine::Runtime& rt, std::istream& in, std::ostream& out, std::ostream& err,
+              const std::function<void(const ScriptCommand&)>& afterStep) {
   std::vector<ScriptCommand> commands;
   std::string error;
   if (!parseScript(in, commands, error)) {
     err << "script " << error << std::endl;
     return 1;
   }
-  return Runner(rt, out, err).run(commands);
+  return Runner(rt, out, err, afterStep).run(commands);
 }
 
 }  // namespace host

@@ -17,6 +17,7 @@
 //   open scenes.chars i=3     a plain scene change to a named scene, with whole-number parameters
 //   expect-request KIND ["text"]  fail unless the app asked the platform for KIND (share, openURL,
 //                             exit, statusBar), with a message, address or style containing text
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -39,7 +40,9 @@ struct ScriptCommand {
 bool parseScript(std::istream& in, std::vector<ScriptCommand>& commands, std::string& error);
 
 // Runs a script against a run; 0 when it ran to its end, 1 (with the line and the reason on `err`)
-// when a command failed or the script does not parse. Dumps go to `out`.
-int runScript(engine::Runtime& rt, std::istream& in, std::ostream& out, std::ostream& err);
+// when a command failed or the script does not parse. Dumps go to `out`. `afterStep`, when given,
+// runs after each command that succeeded (the tests check every frame there).
+int runScript(engine::Runtime& rt, std::istream& in, std::ostream& out, std::ostream& err,
+              const std::function<void(const ScriptCommand&)>& afterStep = {});
 
 }  // namespace host

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <limits>
+#include <vector>
 
 #include "host/host.h"
 
@@ -48,31 +49,32 @@ class WindowHost {
     engine::Runtime rt(options_.config);
     rt_ = &rt;
     drawWhenChanged(rt, [this] {
-      drawnHash_ = rt_->stage.hash();
-      upload_ = true;
+      const auto& boxes = rt_->graphics->drawnBoxes();
+      toUpload_.insert(toUpload_.end(), boxes.begin(), boxes.end());
     });
     auto app = entry(rt);
 
     bool quit = false;
     while (!quit) {
       rt.loop.runUntil(rt.clock->nowMs());
-      if (upload_) {
-        SDL_UpdateTexture(texture_, nullptr, rt.graphics->pixels(), rt.graphics->stride());
-        upload_ = false;
+      if (!toUpload_.empty()) {
+        upload();
         present_ = true;
       }
       if (present_) present();
       if (rt.platform.exitRequested()) break;
 
       // Sleep until the loop has something due, or an event comes.
-      bool changed = rt.stage.hash() != drawnHash_;
+      bool changed = rt.stage.updateDamage();
       double wake = rt.loop.nextWakeTime(changed);
       double now = rt.clock->nowMs();
-      int timeout = kMaxWaitMs;
-      if (wake < std::numeric_limits<double>::infinity())
-        timeout = static_cast<int>(std::clamp(std::ceil(wake - now), 0.0, static_cast<double>(kMaxWaitMs)));
       SDL_Event ev;
-      if (!SDL_WaitEventTimeout(&ev, timeout)) continue;
+      if (wake == std::numeric_limits<double>::infinity()) {
+        if (!SDL_WaitEvent(&ev)) continue;  // nothing is due: only an event wakes us
+      } else {
+        int timeout = static_cast<int>(std::clamp(std::ceil(wake - now), 0.0, static_cast<double>(kMaxWaitMs)));
+        if (!SDL_WaitEventTimeout(&ev, timeout)) continue;
+      }
       rt.loop.runUntil(rt.clock->nowMs());  // events are handled at the time they came
       do {
         if (!handle(ev)) quit = true;
@@ -93,8 +95,15 @@ class WindowHost {
     std::string title = name_ + " (" + options_.config.device.name + ")";
     window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, SDL_WINDOW_RESIZABLE);
     if (!window_) return fail("cannot open a window");
+    // Measured on a machine without a GPU (bench/window.cpp, a drag of the home menu): SDL's
+    // software renderer onto the window's own framebuffer costs 4.2 ms of processor time a frame
+    // and 86 MB; a plain scaled blit onto the window surface 5.2 ms and 84 MB (and scales without
+    // filtering); the accelerated renderer, which is OpenGL in software there, 9 ms and 170 MB (it
+    // loads LLVM). So: the software renderer, with the window's framebuffer kept off OpenGL too.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer_) return fail("cannot draw in the window");
     texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, pw, ph);
@@ -113,6 +122,17 @@ class WindowHost {
     double s = std::min(w / pw, h / ph);
     int dw = static_cast<int>(std::lround(pw * s)), dh = static_cast<int>(std::lround(ph * s));
     return {(w - dw) / 2, (h - dh) / 2, dw, dh};
+  }
+
+  // Only the boxes drawn since the last upload go to the window's picture.
+  void upload() {
+    const std::uint8_t* pixels = rt_->graphics->pixels();
+    int stride = rt_->graphics->stride();
+    for (const auto& b : toUpload_) {
+      SDL_Rect r{b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0};
+      SDL_UpdateTexture(texture_, &r, pixels + static_cast<std::ptrdiff_t>(b.y0) * stride + b.x0 * 4, stride);
+    }
+    toUpload_.clear();
   }
 
   void present() {
@@ -199,8 +219,7 @@ class WindowHost {
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
   engine::Runtime* rt_ = nullptr;
-  std::uint64_t drawnHash_ = 0;
-  bool upload_ = false;
+  std::vector<engine::PixelBox> toUpload_;
   bool present_ = false;
   bool pressed_ = false;
   bool suspended_ = false;

@@ -4,6 +4,8 @@
 #include "app/scenes/charDetailed.h"
 #include "app/scenes/chars.h"
 #include "app/scenes/diamond.h"
+#include "app/scenes/guns.h"
+#include "app/scenes/gunsDetailed.h"
 #include "app/scenes/launcher.h"
 #include "engine/runtime.h"
 
@@ -13,6 +15,8 @@ void registerScreens(AppContext& ctx) {
   AppContext* c = &ctx;
   ctx.rt.scenes.registerScene("scenes.launcher", [c] { return std::make_unique<Launcher>(*c); });
   ctx.rt.scenes.registerScene("scenes.diamond", [c] { return std::make_unique<Diamond>(*c); });
+  ctx.rt.scenes.registerScene("scenes.guns", [c] { return std::make_unique<Guns>(*c); });
+  registerGunsDetailed(ctx);
   ctx.rt.scenes.registerScene("scenes.chars", [c] { return std::make_unique<Chars>(*c); });
   ctx.rt.scenes.registerScene("scenes.charDetailed", [c] { return std::make_unique<CharDetailed>(*c); });
 }

@@ -89,6 +89,7 @@ void DisplayObject::toFront() {
   auto self = *it;
   kids.erase(it);
   kids.push_back(self);
+  parent_->orderChanged();
 }
 
 void DisplayObject::toBack() {
@@ -99,6 +100,7 @@ void DisplayObject::toBack() {
   auto self = *it;
   kids.erase(it);
   kids.insert(kids.begin(), self);
+  parent_->orderChanged();
 }
 
 Bounds DisplayObject::localBox() const {
@@ -205,6 +207,8 @@ void Group::adopt(const std::shared_ptr<DisplayObject>& obj, std::size_t index) 
   if (obj->parent_ && obj->parent_ != this) {
     auto& old = obj->parent_->children_;
     std::erase_if(old, [&](auto& p) { return p == obj; });
+    std::erase(obj->parent_->drawnOrder_, obj.get());
+    if (obj->stage_) obj->stage_->noteGone(*obj);  // what it drew where it was goes too
   } else if (obj->parent_ == this) {
     std::erase_if(children_, [&](auto& p) { return p == obj; });
   }
@@ -212,6 +216,11 @@ void Group::adopt(const std::shared_ptr<DisplayObject>& obj, std::size_t index) 
   children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(index), obj);
   obj->parent_ = this;
   obj->setStage(stage_);
+  orderChanged();
+}
+
+void Group::orderChanged() {
+  if (stage_ && this == &stage_->root()) stage_->topOrderChanged();
 }
 
 void Group::insert(const Handle<DisplayObject>& child) {
@@ -227,6 +236,8 @@ void Group::remove(DisplayObject* child) {
   if (it == children_.end()) return;
   auto keep = *it;
   children_.erase(it);
+  std::erase(drawnOrder_, child);
+  if (keep->stage_) keep->stage_->noteGone(*keep);
   if (!keep->removed()) keep->markRemoved();
   keep->parent_ = nullptr;
 }
@@ -372,6 +383,9 @@ void Text::measure() {
   if (style_.boxHeight > 0) sz.height = style_.boxHeight;
   width = sz.width;
   height = sz.height;
+  std::optional<Bounds> ink;
+  if (stage_ && stage_->measurer && !text_.empty()) ink = stage_->measurer->inkExtents(text_, style_);
+  ink_ = ink.value_or(Bounds{0, 0, width, height});
 }
 
 void Text::hashInto(std::uint64_t& h) const {

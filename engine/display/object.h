@@ -35,6 +35,25 @@ struct Paint {
   int frame = 1;                       // SheetFrame, from 1
 };
 
+// A box of device pixels: x0 <= x < x1, y0 <= y < y1.
+struct PixelBox {
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  bool empty() const { return x1 <= x0 || y1 <= y0; }
+  bool meets(const PixelBox& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+  bool covers(const PixelBox& o) const { return x0 <= o.x0 && y0 <= o.y0 && x1 >= o.x1 && y1 >= o.y1; }
+  long long area() const { return empty() ? 0 : static_cast<long long>(x1 - x0) * (y1 - y0); }
+  bool operator==(const PixelBox&) const = default;
+};
+
+// What the last frame drew of an object, kept by the stage to find what a frame must draw again.
+struct DrawnRecord {
+  bool shown = false;       // drawn in the last frame
+  PixelBox box;             // the pixels it may have touched (a group: all of its children's)
+  PixelBox cover;           // pixels it paints opaque when its fill is (a plain rectangle or image)
+  std::uint64_t state = 0;  // how it looked, with where it was and through which clip
+  std::uint32_t order = 0;  // its place in the drawing order of the frame
+};
+
 // Base of every display object. Position is the anchor point in the parent's coordinates; the
 // object's own box spans [-anchorX*width, (1-anchorX)*width] and likewise vertically.
 class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
@@ -98,13 +117,15 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
   bool dispatchTouch(TouchEvent& e);
   bool dispatchTap(TapEvent& e);
 
-  // Folded into the stage's change detection.
+  // How the object looks, folded into a hash: the stage's change detection compares it per frame.
   virtual void hashInto(std::uint64_t& h) const;
   virtual void dumpExtra(std::string& out) const {}
+  const DrawnRecord& drawn() const { return drawn_; }
 
  protected:
   friend class Group;
   friend class Stage;
+  DrawnRecord drawn_;
   Group* parent_ = nullptr;
   Stage* stage_ = nullptr;
   virtual void setStage(Stage* s) { stage_ = s; }
@@ -154,7 +175,9 @@ class Group : public DisplayObject {
   friend class DisplayObject;
   friend class Stage;
   void adopt(const std::shared_ptr<DisplayObject>& obj, std::size_t index);
+  void orderChanged();
   std::vector<std::shared_ptr<DisplayObject>> children_;
+  std::vector<const DisplayObject*> drawnOrder_;  // the children the last frame drew, in order
 };
 
 class Rect : public DisplayObject {
@@ -211,6 +234,8 @@ class Text : public DisplayObject {
   void setFontSize(double size);
   void hashInto(std::uint64_t& h) const override;
   void dumpExtra(std::string& out) const override;
+  // The box its glyphs ink, in its own coordinates (accents and tails may reach past the box).
+  const Bounds& inkBox() const { return ink_; }
 
  protected:
   void setStage(Stage* s) override;
@@ -219,6 +244,7 @@ class Text : public DisplayObject {
   void measure();
   std::string text_;
   TextStyle style_;
+  Bounds ink_;  // relative to the top-left of the text's box
 };
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 
 #include "engine/render/graphics.h"
@@ -42,28 +43,305 @@ Stage::Stage(const DeviceProfile& device, Console& console)
 Stage::~Stage() {
   root_->markRemoved();
   overlay_->markRemoved();
-}
-
-std::uint64_t Stage::hash() const {
-  std::uint64_t h = 1469598103934665603ULL;
-  auto mixD = [&](double d) { h ^= std::hash<double>{}(d) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); };
-  mixD(background.r);
-  mixD(background.g);
-  mixD(background.b);
-  mixD(background.a);
-  root_->hashInto(h);
-  overlay_->hashInto(h);
-  return h;
+  // Objects the app still holds may be removed later: they must not report to this stage.
+  root_->setStage(nullptr);
+  overlay_->setStage(nullptr);
 }
 
 bool Stage::takeChanged() {
-  std::uint64_t h = hash();
-  if (first_ || h != lastHash_) {
-    first_ = false;
-    lastHash_ = h;
-    return true;
+  updateDamage();
+  bool changed = changed_;
+  changed_ = false;
+  return changed;
+}
+
+void Stage::keepInFront(DisplayObject& object) {
+  Handle<DisplayObject> h = object.handle();
+  std::erase_if(inFront_, [&](const Handle<DisplayObject>& k) { return !k.valid() || k.same(&object); });
+  inFront_.push_back(h);
+  topOrderChanged();
+}
+
+void Stage::topOrderChanged() {
+  if (reordering_) return;  // the moves below report here too
+  std::erase_if(inFront_, [](const Handle<DisplayObject>& k) { return !k.valid(); });
+  reordering_ = true;
+  for (auto& k : inFront_)
+    if (DisplayObject* o = k.get(); o && o->parent() == root_.get()) o->toFront();
+  reordering_ = false;
+}
+
+// ---- damage
+
+namespace {
+void mix(std::uint64_t& h, std::uint64_t v) { h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); }
+void mixD(std::uint64_t& h, double d) {
+  std::uint64_t v;
+  std::memcpy(&v, &d, sizeof v);
+  mix(h, v);
+}
+
+// Pixels are clamped well inside int range: a box far off screen is cut to the screen anyway.
+int toPixel(double v) { return static_cast<int>(std::clamp(v, -1e8, 1e8)); }
+
+PixelBox outward(double x0, double y0, double x1, double y1, double pad) {
+  return {toPixel(std::floor(std::min(x0, x1) - pad)), toPixel(std::floor(std::min(y0, y1) - pad)),
+          toPixel(std::ceil(std::max(x0, x1) + pad)), toPixel(std::ceil(std::max(y0, y1) + pad))};
+}
+PixelBox inward(double x0, double y0, double x1, double y1) {
+  return {toPixel(std::ceil(std::min(x0, x1))), toPixel(std::ceil(std::min(y0, y1))),
+          toPixel(std::floor(std::max(x0, x1))), toPixel(std::floor(std::max(y0, y1)))};
+}
+PixelBox cut(const PixelBox& a, const PixelBox& b) {
+  PixelBox r{std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
+  return r.empty() ? PixelBox{} : r;
+}
+PixelBox unite(const PixelBox& a, const PixelBox& b) {
+  if (a.empty()) return b;
+  if (b.empty()) return a;
+  return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+}
+
+// Antialiased edges reach into the pixel beyond an edge; glyphs and image edges round by up to a
+// pixel more.
+constexpr double kEdgePad = 2;
+// More boxes than this are joined into one: past it, tracking them costs more than it saves.
+constexpr std::size_t kMaxBoxes = 32;
+// A frame draws at most this many boxes; the closest ones are joined first.
+constexpr std::size_t kMaxDrawnBoxes = 8;
+}  // namespace
+
+void Stage::damage(const PixelBox& box) {
+  PixelBox b = cut(box, screenBox());
+  if (b.empty()) return;
+  changed_ = true;
+  if (all_) return;
+  for (auto& d : damage_) {
+    if (d.covers(b)) return;
+    if (d.meets(b)) {
+      d = unite(d, b);
+      return;
+    }
   }
-  return false;
+  damage_.push_back(b);
+  if (damage_.size() > kMaxBoxes) {
+    PixelBox u;
+    for (auto& d : damage_) u = unite(u, d);
+    damage_.assign(1, u);
+  }
+}
+
+void Stage::noteGone(DisplayObject& o) {
+  if (!o.drawn_.shown) return;  // nothing of it (or below it) was drawn
+  damage(o.drawn_.box);
+  o.drawn_ = {};
+  if (o.kind() == Kind::Group) {
+    auto& g = static_cast<Group&>(o);
+    g.drawnOrder_.clear();
+    for (auto& c : g.children_) noteGone(*c);
+  }
+}
+
+// The children of `g` that the last frame drew and whose order among themselves changed: every
+// pair that swapped has at least one of them outside the longest run kept in order.
+void Stage::markMoved(Group& g, std::vector<char>& moved) {
+  std::vector<int> oldIndex;  // per kept child, in the present order: its index in the last frame
+  std::vector<std::size_t> at;
+  for (std::size_t i = 0; i < g.children_.size(); ++i) {
+    const DisplayObject* c = g.children_[i].get();
+    if (!c->drawn_.shown) continue;
+    auto it = std::find(g.drawnOrder_.begin(), g.drawnOrder_.end(), c);
+    if (it == g.drawnOrder_.end()) {
+      moved[i] = 1;  // never expected; drawing it again is always safe
+      continue;
+    }
+    oldIndex.push_back(static_cast<int>(it - g.drawnOrder_.begin()));
+    at.push_back(i);
+  }
+  // Longest increasing subsequence of oldIndex (patience sorting, with back links).
+  std::vector<int> tails, tailAt, back(oldIndex.size(), -1);
+  for (std::size_t k = 0; k < oldIndex.size(); ++k) {
+    auto pos = std::lower_bound(tails.begin(), tails.end(), oldIndex[k]) - tails.begin();
+    if (pos > 0) back[k] = tailAt[static_cast<std::size_t>(pos - 1)];
+    if (static_cast<std::size_t>(pos) == tails.size()) {
+      tails.push_back(oldIndex[k]);
+      tailAt.push_back(static_cast<int>(k));
+    } else {
+      tails[static_cast<std::size_t>(pos)] = oldIndex[k];
+      tailAt[static_cast<std::size_t>(pos)] = static_cast<int>(k);
+    }
+  }
+  std::vector<char> inRun(oldIndex.size(), 0);
+  for (int k = tailAt.empty() ? -1 : tailAt.back(); k >= 0; k = back[static_cast<std::size_t>(k)])
+    inRun[static_cast<std::size_t>(k)] = 1;
+  for (std::size_t k = 0; k < oldIndex.size(); ++k)
+    if (!inRun[k]) moved[at[k]] = 1;
+}
+
+void Stage::track(DisplayObject& o, const Xform& t, double alpha, const Clip& clip, bool shown, bool moved) {
+  DrawnRecord& rec = o.drawn_;
+  const DrawnRecord old = rec;
+  double a = alpha * std::clamp(o.alpha, 0.0, 1.0);
+  bool visible = shown && o.isVisible && a > 0 && o.xScale != 0 && o.yScale != 0;
+  Xform ct{t.a * o.xScale, t.d * o.yScale, t.e + t.a * o.x, t.f + t.d * o.y};
+  PixelBox clipBox = outward(clip.x0, clip.y0, clip.x1, clip.y1, 0);
+
+  if (o.kind() == Kind::Group) {
+    auto& g = static_cast<Group&>(o);
+    if (!visible && !old.shown) return;  // hidden then and now: nothing below it was drawn
+    Clip c = clip;
+    if (visible && g.clip) {
+      double x0 = ct.a * g.clip->xMin + ct.e, x1 = ct.a * g.clip->xMax + ct.e;
+      double y0 = ct.d * g.clip->yMin + ct.f, y1 = ct.d * g.clip->yMax + ct.f;
+      c = {std::max(c.x0, std::min(x0, x1)), std::max(c.y0, std::min(y0, y1)), std::min(c.x1, std::max(x0, x1)),
+           std::min(c.y1, std::max(y0, y1))};
+      if (c.x1 < c.x0) c.x1 = c.x0;
+      if (c.y1 < c.y0) c.y1 = c.y0;
+    }
+    // Has the order of the children drawn last time changed among themselves?
+    bool reordered = false;
+    if (visible) {
+      std::size_t j = 0;
+      for (auto& child : g.children_) {
+        if (!child->drawn_.shown) continue;
+        if (j >= g.drawnOrder_.size() || g.drawnOrder_[j] != child.get()) {
+          reordered = true;
+          break;
+        }
+        ++j;
+      }
+      reordered = reordered || j != g.drawnOrder_.size();
+    }
+    std::vector<char> movedKids;
+    if (reordered) {
+      movedKids.assign(g.children_.size(), 0);
+      markMoved(g, movedKids);
+    }
+    PixelBox box;
+    g.drawnOrder_.clear();
+    for (std::size_t i = 0; i < g.children_.size(); ++i) {
+      DisplayObject& child = *g.children_[i];
+      track(child, ct, a, c, visible, reordered && movedKids[i]);
+      if (child.drawn_.shown) {
+        box = unite(box, child.drawn_.box);
+        g.drawnOrder_.push_back(&child);
+      }
+    }
+    rec.shown = visible;
+    rec.box = visible ? box : PixelBox{};
+    if (moved) {
+      damage(old.box);
+      damage(rec.box);
+    }
+    return;
+  }
+
+  if (!visible) {
+    if (old.shown) damage(old.box);
+    rec = {};
+    return;
+  }
+  Bounds b = o.localBox();
+  if (o.kind() == Kind::Text) {
+    const Bounds& ink = static_cast<const Text&>(o).inkBox();
+    b = {std::min(b.xMin, b.xMin + ink.xMin), std::min(b.yMin, b.yMin + ink.yMin), std::max(b.xMax, b.xMin + ink.xMax),
+         std::max(b.yMax, b.yMin + ink.yMax)};
+  }
+  double scale = std::max(std::fabs(ct.a), std::fabs(ct.d));
+  double pad = kEdgePad + (o.strokeWidth > 0 ? o.strokeWidth * scale : 0);
+  double x0 = ct.a * b.xMin + ct.e, x1 = ct.a * b.xMax + ct.e;
+  double y0 = ct.d * b.yMin + ct.f, y1 = ct.d * b.yMax + ct.f;
+  PixelBox box = cut(cut(outward(x0, y0, x1, y1, pad), clipBox), screenBox());
+
+  std::uint64_t h = 1469598103934665603ULL;
+  o.hashInto(h);
+  for (double v : {ct.a, ct.d, ct.e, ct.f, a, clip.x0, clip.y0, clip.x1, clip.y1}) mixD(h, v);
+
+  // Only a plain rectangle or image, drawn wholly opaque, can hide what lies below it.
+  PixelBox cover;
+  bool plain = o.kind() == Kind::Rect || o.kind() == Kind::Image ||
+               (o.kind() == Kind::RoundedRect && static_cast<const RoundedRect&>(o).cornerRadius <= 0);
+  bool opaqueFill = (o.fill.type == Paint::Type::Color && o.fill.color.a >= 1) ||
+                    ((o.fill.type == Paint::Type::Image || o.fill.type == Paint::Type::SheetFrame) && o.tint.a >= 1);
+  // An image zoomed far past the screen is drawn scaled on the fly, with soft edges: never a cover.
+  bool huge = o.fill.type != Paint::Type::Color &&
+              std::fabs((x1 - x0) * (y1 - y0)) > 3.5 * static_cast<double>(screenBox().area());
+  if (plain && opaqueFill && a >= 1 && !huge) {
+    Bounds lb = o.localBox();
+    cover = cut(inward(ct.a * lb.xMin + ct.e, ct.d * lb.yMin + ct.f, ct.a * lb.xMax + ct.e, ct.d * lb.yMax + ct.f),
+                cut(inward(clip.x0, clip.y0, clip.x1, clip.y1), screenBox()));
+  }
+
+  if (!old.shown) {
+    damage(box);
+  } else if (moved || old.state != h || !(old.box == box)) {
+    damage(old.box);
+    damage(box);
+  }
+  rec.shown = true;
+  rec.box = box;
+  rec.cover = cover;
+  rec.state = h;
+  rec.order = order_++;
+  drawOrder_.push_back(&o);
+}
+
+bool Stage::updateDamage() {
+  if (!(background == drawnBackground_)) {
+    drawnBackground_ = background;
+    all_ = true;
+    changed_ = true;
+  }
+  order_ = 0;
+  drawOrder_.clear();
+  double s = metrics_.scale;
+  PixelBox screen = screenBox();
+  Xform base{s, s, (screen.x1 - metrics_.contentWidth * s) / 2, (screen.y1 - metrics_.contentHeight * s) / 2};
+  Clip all{0, 0, static_cast<double>(screen.x1), static_cast<double>(screen.y1)};
+  track(*root_, base, 1, all, true, false);
+  track(*overlay_, base, 1, all, true, false);
+  if (all_) damage_.clear();
+  return all_ || !damage_.empty();
+}
+
+std::vector<PixelBox> Stage::takeDamage() {
+  updateDamage();
+  std::vector<PixelBox> boxes;
+  if (all_) {
+    boxes.push_back(screenBox());
+  } else {
+    boxes = std::move(damage_);
+    // Disjoint, so no pixel is drawn twice; then few, joining the pair that grows least.
+    for (bool joined = true; joined;) {
+      joined = false;
+      for (std::size_t i = 0; i < boxes.size() && !joined; ++i)
+        for (std::size_t j = i + 1; j < boxes.size() && !joined; ++j)
+          if (boxes[i].meets(boxes[j])) {
+            boxes[i] = unite(boxes[i], boxes[j]);
+            boxes.erase(boxes.begin() + static_cast<std::ptrdiff_t>(j));
+            joined = true;
+          }
+      if (!joined && boxes.size() > kMaxDrawnBoxes) {
+        std::size_t bi = 0, bj = 1;
+        long long best = -1;
+        for (std::size_t i = 0; i < boxes.size(); ++i)
+          for (std::size_t j = i + 1; j < boxes.size(); ++j) {
+            long long grow = unite(boxes[i], boxes[j]).area() - boxes[i].area() - boxes[j].area();
+            if (best < 0 || grow < best) {
+              best = grow;
+              bi = i;
+              bj = j;
+            }
+          }
+        boxes[bi] = unite(boxes[bi], boxes[bj]);
+        boxes.erase(boxes.begin() + static_cast<std::ptrdiff_t>(bj));
+        joined = true;
+      }
+    }
+  }
+  all_ = false;
+  damage_.clear();
+  return boxes;
 }
 
 namespace {

@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/core/geometry.h"
 #include "engine/display/object.h"
@@ -54,7 +55,26 @@ class Stage {
 
   // True when something visible changed since the last call that returned true.
   bool takeChanged();
-  std::uint64_t hash() const;
+
+  // Damage: the device pixels a frame must draw again. A change of an object (position, size,
+  // scale, alpha, tint, text, image, visibility, order, insertion, removal) damages the pixels it
+  // covered in the last frame and those it covers now. Changes are found by comparing each object
+  // with what the last frame drew of it (objects are plain data that the app changes directly).
+  // Brings the damage up to date with the tree; true when some is pending.
+  bool updateDamage();
+  // The damage since the last call, as disjoint boxes (none: nothing to draw), and resets it. The
+  // records it leaves (DisplayObject::drawn()) say what the frame now drawn shows.
+  std::vector<PixelBox> takeDamage();
+  // Everything, as for the first frame (the renderer lost its frame).
+  void damageAll() { all_ = true; }
+  // The shown leaves in drawing order, as the last updateDamage() found them.
+  const std::vector<const DisplayObject*>& drawOrder() const { return drawOrder_; }
+  PixelBox screenBox() const { return {0, 0, std::max(1, device_.pixelWidth), std::max(1, device_.pixelHeight)}; }
+
+  // Keeps an object put straight on the stage above the others, as a phone's native views are:
+  // whenever the stage's top-level order changes (an object put on it, moved to the front or the
+  // back), the kept ones go back in front, the one kept last frontmost. Ends with the object.
+  void keepInFront(DisplayObject& object);
 
   // The tree as text: kind, name, bounds, visible, text, image file, tint; one object per line.
   std::string dump() const;
@@ -68,14 +88,36 @@ class Stage {
   std::vector<std::string> shownTexts() const;
 
  private:
+  friend class DisplayObject;
+  friend class Group;
+  struct Xform {
+    double a, d, e, f;  // device x = a*x + e, y = d*y + f
+  };
+  struct Clip {
+    double x0, y0, x1, y1;  // device pixels
+  };
+  void track(DisplayObject& o, const Xform& t, double alpha, const Clip& clip, bool shown, bool moved);
+  void markMoved(Group& g, std::vector<char>& moved);
+  void damage(const PixelBox& b);
+  // An object leaves the stage (or its parent): what it drew is damaged.
+  void noteGone(DisplayObject& o);
+  // The children of the root changed order, or one came or went.
+  void topOrderChanged();
+
   DeviceProfile device_;
   Console& console_;
   ContentMetrics metrics_;
   std::shared_ptr<Group> root_;
   std::shared_ptr<Group> overlay_;
   Group* scenes_ = nullptr;
-  std::uint64_t lastHash_ = 0;
-  bool first_ = true;
+  std::vector<PixelBox> damage_;
+  bool all_ = true;        // the first frame draws everything
+  bool changed_ = true;    // damage came since takeChanged() last answered
+  Color drawnBackground_;
+  std::uint32_t order_ = 0;
+  std::vector<const DisplayObject*> drawOrder_;
+  std::vector<Handle<DisplayObject>> inFront_;
+  bool reordering_ = false;
 };
 
 // Makers in the style the app was written against. Each puts the new object into `parent`.

@@ -174,6 +174,13 @@ Size FontSet::measure(const std::string& text, const TextStyle& style) {
   return {static_cast<double>(logical.width) / PANGO_SCALE, static_cast<double>(logical.height) / PANGO_SCALE};
 }
 
+Bounds FontSet::ink(const std::string& text, const TextStyle& style) {
+  PangoRectangle ink;
+  pango_layout_get_extents(layout(text, style), &ink, nullptr);
+  double s = PANGO_SCALE;
+  return {ink.x / s, ink.y / s, (ink.x + ink.width) / s, (ink.y + ink.height) / s};
+}
+
 }  // namespace engine
 
 #if defined(__SANITIZE_ADDRESS__)

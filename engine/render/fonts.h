@@ -32,6 +32,8 @@ class FontSet {
   // Owned by the set; valid until the next call of layout() or measure().
   PangoLayout* layout(const std::string& text, const TextStyle& style);
   Size measure(const std::string& text, const TextStyle& style);
+  // The box the glyphs ink, in content units from the layout's top-left.
+  Bounds ink(const std::string& text, const TextStyle& style);
   std::size_t cachedLayouts() const { return layouts_.size(); }
 
  private:

@@ -5,7 +5,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -81,14 +84,130 @@ class CairoGraphics final : public Graphics {
     cr_ = cairo_create(surface_);
   }
   ~CairoGraphics() override {
+    if (scratch_) cairo_surface_destroy(scratch_);
     cairo_destroy(cr_);
     cairo_surface_destroy(surface_);
   }
 
   Size measureText(const std::string& text, const TextStyle& style) override { return fonts_.measure(text, style); }
+  std::optional<Bounds> inkExtents(const std::string& text, const TextStyle& style) override {
+    return fonts_.ink(text, style);
+  }
   std::optional<Size> imageSize(const std::string& file) override { return images_.size(file); }
 
-  void draw(const Stage& stage) override {
+  void draw(Stage& stage) override {
+    drawnBoxes_ = stage.takeDamage();
+    if (drawnBoxes_.empty()) return;
+    cairo_t* cr = cr_;
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_reset_clip(cr);
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
+    const ContentMetrics& m = stage.metrics();
+    double s = m.scale;
+    cairo_translate(cr, (width_ - m.contentWidth * s) / 2, (height_ - m.contentHeight * s) / 2);
+    cairo_scale(cr, s, s);
+    cairo_matrix_t content;
+    cairo_get_matrix(cr, &content);
+    boxes_ = &drawnBoxes_;
+    wants_.clear();
+    collectImages(stage.root(), 1);
+    collectImages(stage.overlay(), 1);
+    images_.prepare(wants_);
+    boxes_ = nullptr;
+    // Box by box: what meets it, from the topmost object that hides everything below it there
+    // (or from the background), clipped to it.
+    for (const PixelBox& box : drawnBoxes_) {
+      std::optional<std::uint32_t> start = coverFor(stage, box);
+      cairo_save(cr);
+      cairo_identity_matrix(cr);
+      cairo_rectangle(cr, box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
+      cairo_clip(cr);
+      if (!start) {
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        setColor(cr, stage.background, 1);
+        cairo_paint(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+      }
+      cairo_set_matrix(cr, &content);
+      box_ = &box;
+      start_ = start.value_or(0);
+      drawObject(stage.root(), 1);
+      drawObject(stage.overlay(), 1);
+      cairo_restore(cr);
+    }
+    box_ = nullptr;
+    start_ = 0;
+    cairo_restore(cr);
+    cairo_surface_flush(surface_);
+    for (const auto& file : images_.takeBroken())
+      console_.print("WARNING: could not load image \"" + file + "\": showing a placeholder");
+    images_.endFrame();
+    ++frames_;
+  }
+
+  const std::vector<PixelBox>& drawnBoxes() const override { return drawnBoxes_; }
+
+  std::string compareWithFullRedraw(const Stage& stage) override {
+    if (!scratch_) scratch_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width_, height_);
+    cairo_t* kept = cr_;
+    cairo_t* cr = cairo_create(scratch_);
+    cr_ = cr;
+    paintAll(stage);
+    cr_ = kept;
+    cairo_destroy(cr);
+    cairo_surface_flush(surface_);
+    const std::uint8_t* a = cairo_image_surface_get_data(surface_);
+    const std::uint8_t* b = cairo_image_surface_get_data(scratch_);
+    int stride = cairo_image_surface_get_stride(surface_);
+    std::size_t differ = 0;
+    int fx = -1, fy = -1;
+    for (int y = 0; y < height_; ++y) {
+      const auto* ra = reinterpret_cast<const std::uint32_t*>(a + static_cast<std::ptrdiff_t>(y) * stride);
+      const auto* rb = reinterpret_cast<const std::uint32_t*>(b + static_cast<std::ptrdiff_t>(y) * stride);
+      if (std::memcmp(ra, rb, static_cast<std::size_t>(width_) * 4) == 0) continue;
+      for (int x = 0; x < width_; ++x) {
+        if (ra[x] == rb[x]) continue;
+        if (differ++ == 0) {
+          fx = x;
+          fy = y;
+        }
+      }
+    }
+    if (differ == 0) return "";
+    auto hex = [](std::uint32_t v) {
+      char buf[16];
+      std::snprintf(buf, sizeof buf, "%08x", v);
+      return std::string(buf);
+    };
+    const auto* ra = reinterpret_cast<const std::uint32_t*>(a + static_cast<std::ptrdiff_t>(fy) * stride);
+    const auto* rb = reinterpret_cast<const std::uint32_t*>(b + static_cast<std::ptrdiff_t>(fy) * stride);
+    return std::to_string(differ) + " pixels differ; the first at " + std::to_string(fx) + "," + std::to_string(fy) +
+           ": kept " + hex(ra[fx]) + ", full redraw " + hex(rb[fx]);
+  }
+
+  const std::uint8_t* pixels() const override { return cairo_image_surface_get_data(surface_); }
+  int pixelWidth() const override { return width_; }
+  int pixelHeight() const override { return height_; }
+  int stride() const override { return cairo_image_surface_get_stride(surface_); }
+  std::uint64_t framesDrawn() const override { return frames_; }
+
+  bool writePng(Stage& stage, const std::string& path) override {
+    std::error_code ec;
+    auto parent = std::filesystem::path(path).parent_path();
+    if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+    draw(stage);
+    std::string error;
+    if (!writeFramePng(path, pixels(), width_, height_, stride(), error, &pool_)) {
+      console_.print("ERROR: could not write the screenshot \"" + path + "\": " + error);
+      return false;
+    }
+    return true;
+  }
+
+ private:
+  // The whole stage, onto whatever cr_ draws on.
+  void paintAll(const Stage& stage) {
     cairo_t* cr = cr_;
     cairo_save(cr);
     cairo_identity_matrix(cr);
@@ -113,34 +232,41 @@ class CairoGraphics final : public Graphics {
     drawObject(stage.root(), 1);
     drawObject(stage.overlay(), 1);
     cairo_restore(cr);
-    cairo_surface_flush(surface_);
+    cairo_surface_flush(cairo_get_target(cr));
     // Sizes come from the files' headers, so a damaged body only shows now, as its placeholder.
     for (const auto& file : images_.takeBroken())
       console_.print("WARNING: could not load image \"" + file + "\": showing a placeholder");
     images_.endFrame();
-    ++frames_;
   }
 
-  const std::uint8_t* pixels() const override { return cairo_image_surface_get_data(surface_); }
-  int pixelWidth() const override { return width_; }
-  int pixelHeight() const override { return height_; }
-  int stride() const override { return cairo_image_surface_get_stride(surface_); }
-  std::uint64_t framesDrawn() const override { return frames_; }
-
-  bool writePng(const Stage& stage, const std::string& path) override {
-    std::error_code ec;
-    auto parent = std::filesystem::path(path).parent_path();
-    if (!parent.empty()) std::filesystem::create_directories(parent, ec);
-    draw(stage);
-    std::string error;
-    if (!writeFramePng(path, pixels(), width_, height_, stride(), error)) {
-      console_.print("ERROR: could not write the screenshot \"" + path + "\": " + error);
-      return false;
+  // The place in the drawing order from which `box` must be drawn: the topmost object that paints
+  // all of it opaque (nothing below it shows there, nor the background); nothing when none does.
+  std::optional<std::uint32_t> coverFor(const Stage& stage, const PixelBox& box) {
+    const auto& order = stage.drawOrder();
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+      const DisplayObject& o = **it;
+      const DrawnRecord& d = o.drawn();
+      if (!d.cover.covers(box)) continue;
+      if (o.fill.type == Paint::Type::Color) return d.order;
+      // An image hides what is below only when every pixel of it is opaque; a sheet's frame or a
+      // placeholder is not looked into.
+      if (o.fill.type == Paint::Type::Image && images_.opaque(o.fill.file)) return d.order;
     }
-    return true;
+    return std::nullopt;
   }
 
- private:
+  // Drawing only what meets the box being drawn (or, collecting images, any drawn box).
+  bool skip(const DisplayObject& o) const {
+    const DrawnRecord& d = o.drawn();
+    if (box_) return !d.box.meets(*box_) || (o.kind() != Kind::Group && d.order < start_);
+    if (boxes_) {
+      for (const PixelBox& b : *boxes_)
+        if (d.box.meets(b)) return false;
+      return true;
+    }
+    return false;
+  }
+
   static bool hasImageFill(const DisplayObject& o) {
     Kind k = o.kind();
     return (k == Kind::Rect || k == Kind::Image || k == Kind::RoundedRect) &&
@@ -154,6 +280,7 @@ class CairoGraphics final : public Graphics {
     if (a <= 0 || o.xScale == 0 || o.yScale == 0) return;
     bool group = o.kind() == Kind::Group;
     if (!group && !hasImageFill(o)) return;
+    if (skip(o)) return;
     cairo_t* cr = cr_;
     cairo_save(cr);
     cairo_translate(cr, o.x, o.y);
@@ -215,6 +342,7 @@ class CairoGraphics final : public Graphics {
     if (!o.isVisible) return;
     double a = parentAlpha * std::clamp(o.alpha, 0.0, 1.0);
     if (a <= 0 || o.xScale == 0 || o.yScale == 0) return;
+    if (skip(o)) return;
     cairo_t* cr = cr_;
     cairo_save(cr);
     cairo_translate(cr, o.x, o.y);
@@ -344,9 +472,14 @@ class CairoGraphics final : public Graphics {
   WorkerPool pool_;  // outlives images_, whose decodes it runs
   ImageCache images_;
   std::vector<ImageCache::Want> wants_;
+  std::vector<PixelBox> drawnBoxes_;
+  const std::vector<PixelBox>* boxes_ = nullptr;  // collecting images: only for these boxes
+  const PixelBox* box_ = nullptr;                 // drawing: only what meets this box,
+  std::uint32_t start_ = 0;                       // from this place in the drawing order up
   int width_, height_;
   cairo_surface_t* surface_ = nullptr;
   cairo_t* cr_ = nullptr;
+  cairo_surface_t* scratch_ = nullptr;  // the full redraw that the kept frame is compared with
   std::uint64_t frames_ = 0;
 };
 

@@ -3,8 +3,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/core/geometry.h"
+#include "engine/display/object.h"
 
 namespace engine {
 
@@ -18,6 +20,9 @@ class TextMeasurer {
   virtual ~TextMeasurer() = default;
   // Width and height in content units. Wrapped texts (style.wrapWidth > 0) are wrapWidth wide.
   virtual Size measureText(const std::string& text, const TextStyle& style) = 0;
+  // The box the glyphs ink, in content units from the top-left of the text's box; nothing when
+  // not known (then the measured box stands for it).
+  virtual std::optional<Bounds> inkExtents(const std::string& text, const TextStyle& style) { return std::nullopt; }
 };
 
 // Knows the resource images: their pixel size, or nothing when missing or unreadable.
@@ -30,16 +35,23 @@ class ImageInfo {
 // Draws the stage into a pixel buffer at the device's pixel size (Cairo + Pango).
 class Graphics : public TextMeasurer, public ImageInfo {
  public:
-  // Draws one frame of the stage into the buffer.
-  virtual void draw(const Stage& stage) = 0;
+  // Draws what changed on the stage since the last frame onto the kept frame buffer (everything,
+  // the first time); draws nothing when nothing changed.
+  virtual void draw(Stage& stage) = 0;
+  // The device pixel boxes the last draw() drew; none when it drew nothing.
+  virtual const std::vector<PixelBox>& drawnBoxes() const = 0;
   // The last drawn frame: premultiplied ARGB32, native endian, `stride` bytes per row.
   virtual const std::uint8_t* pixels() const = 0;
   virtual int pixelWidth() const = 0;
   virtual int pixelHeight() const = 0;
   virtual int stride() const = 0;
   // Draws the stage and writes it as PNG; false (with a console line) when the file cannot be written.
-  virtual bool writePng(const Stage& stage, const std::string& path) = 0;
+  virtual bool writePng(Stage& stage, const std::string& path) = 0;
   virtual std::uint64_t framesDrawn() const = 0;
+  // Draws the whole stage afresh into a buffer of its own and compares it with the kept frame,
+  // pixel for pixel: empty when they are equal, else how many pixels differ and the first one.
+  // Guards the drawing of changed parts only; the kept frame and what is damaged stay as they were.
+  virtual std::string compareWithFullRedraw(const Stage& stage) = 0;
 };
 
 // Fonts are looked up by file name at the top of resourcesDir; images relative to it.

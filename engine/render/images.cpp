@@ -216,6 +216,28 @@ std::optional<Size> ImageCache::size(const std::string& file) {
   return e.size;
 }
 
+bool ImageCache::opaque(const std::string& file) {
+  cairo_surface_t* s = source(file);
+  if (!s) return false;
+  Source& e = entry(file);
+  if (!e.opaque) {
+    bool all = true;
+    if (cairo_image_surface_get_format(s) != CAIRO_FORMAT_RGB24) {
+      int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
+      int stride = cairo_image_surface_get_stride(s);
+      const unsigned char* data = cairo_image_surface_get_data(s);
+      for (int y = 0; y < h && all; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+        std::uint32_t acc = 0xFF000000u;
+        for (int x = 0; x < w; ++x) acc &= row[x];
+        all = (acc & 0xFF000000u) == 0xFF000000u;
+      }
+    }
+    e.opaque = all;
+  }
+  return *e.opaque;
+}
+
 std::vector<std::string> ImageCache::takeBroken() { return std::exchange(broken_, {}); }
 
 void ImageCache::keep(const Key& key, cairo_surface_t* surface) {

@@ -78,6 +78,8 @@ class ImageCache {
   // The size its header declares, read without decoding the file; nothing when missing or
   // unreadable. The file starts decoding in the background, as it is about to be drawn.
   std::optional<Size> size(const std::string& file);
+  // Whether every pixel of the file is opaque (so are its scaled copies); false when it is missing.
+  bool opaque(const std::string& file);
   // Files whose header read but whose pixels did not decode, once each, since the last call.
   std::vector<std::string> takeBroken();
 
@@ -122,6 +124,7 @@ class ImageCache {
     std::optional<Size> size;  // from the header
     bool decoded = false;
     cairo_surface_t* surface = nullptr;             // once decoded; nullptr: missing or unreadable
+    std::optional<bool> opaque;                     // looked at when first asked
     std::shared_future<cairo_surface_t*> pending;  // a decode under way
   };
   Source& entry(const std::string& file);

@@ -1,67 +1,142 @@
 #include "engine/render/png.h"
 
-#include <png.h>
 #include <zlib.h>
 
 #include <cerrno>
-#include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <future>
 #include <utility>
 #include <vector>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
+#include "engine/render/images.h"
+
 namespace engine {
 
 namespace {
-void onPngError(png_structp png, png_const_charp message) {
-  auto* error = static_cast<std::string*>(png_get_error_ptr(png));
-  if (error) *error = message;
-  png_longjmp(png, 1);
+
+// Rows per band of the compressed stream. Fixed, so a file's bytes never depend on the threads.
+constexpr int kBandRows = 64;
+
+void put32(std::vector<unsigned char>& out, std::uint32_t v) {
+  out.push_back(static_cast<unsigned char>(v >> 24));
+  out.push_back(static_cast<unsigned char>(v >> 16));
+  out.push_back(static_cast<unsigned char>(v >> 8));
+  out.push_back(static_cast<unsigned char>(v));
 }
-void onPngWarning(png_structp, png_const_charp) {}
+
+void putChunk(std::vector<unsigned char>& out, const char* type, const unsigned char* data, std::size_t n) {
+  put32(out, static_cast<std::uint32_t>(n));
+  std::size_t start = out.size();
+  out.insert(out.end(), type, type + 4);
+  out.insert(out.end(), data, data + n);
+  uLong crc = crc32(0L, out.data() + start, static_cast<uInt>(n + 4));
+  put32(out, static_cast<std::uint32_t>(crc));
+}
+
+// One band of rows, filtered "none" and packed as RGB, compressed as a piece of one deflate
+// stream: each band ends on a byte boundary (a sync flush), the last one ends the stream.
+struct Band {
+  std::vector<unsigned char> deflated;
+  uLong adler = 1;
+  std::size_t rawBytes = 0;
+  bool ok = false;
+};
+
+Band compressBand(const std::uint8_t* pixels, int width, int stride, int y0, int y1, bool last) {
+  Band band;
+  std::size_t rowBytes = static_cast<std::size_t>(width) * 3 + 1;
+  std::vector<unsigned char> raw(rowBytes * static_cast<std::size_t>(y1 - y0));
+  unsigned char* out = raw.data();
+  for (int y = y0; y < y1; ++y) {
+    const auto* src = reinterpret_cast<const std::uint32_t*>(pixels + static_cast<std::ptrdiff_t>(y) * stride);
+    *out++ = 0;  // filter: none
+    for (int x = 0; x < width; ++x) {
+      std::uint32_t p = src[x];
+      out[0] = static_cast<unsigned char>(p >> 16);
+      out[1] = static_cast<unsigned char>(p >> 8);
+      out[2] = static_cast<unsigned char>(p);
+      out += 3;
+    }
+  }
+  band.rawBytes = raw.size();
+  band.adler = adler32_z(1L, raw.data(), raw.size());
+  z_stream z{};
+  if (deflateInit2(&z, 1, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) return band;
+  band.deflated.resize(deflateBound(&z, static_cast<uLong>(raw.size())) + 16);
+  z.next_in = raw.data();
+  z.avail_in = static_cast<uInt>(raw.size());
+  z.next_out = band.deflated.data();
+  z.avail_out = static_cast<uInt>(band.deflated.size());
+  int r = deflate(&z, last ? Z_FINISH : Z_SYNC_FLUSH);
+  band.ok = last ? r == Z_STREAM_END : (r == Z_OK && z.avail_in == 0);
+  band.deflated.resize(band.deflated.size() - z.avail_out);
+  deflateEnd(&z);
+  return band;
+}
+
 }  // namespace
 
 bool writeFramePng(const std::string& path, const std::uint8_t* pixels, int width, int height, int stride,
-                   std::string& error) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) {
+                   std::string& error, WorkerPool* pool) {
+  if (width <= 0 || height <= 0) {
+    error = "an empty frame";
+    return false;
+  }
+  // Bands are packed and compressed side by side, then joined into one zlib stream, as pigz does.
+  int bands = (height + kBandRows - 1) / kBandRows;
+  std::vector<Band> done(static_cast<std::size_t>(bands));
+  std::vector<std::future<Band>> pending;
+  for (int b = 0; b < bands; ++b) {
+    int y0 = b * kBandRows, y1 = std::min(height, y0 + kBandRows);
+    bool last = b == bands - 1;
+    if (pool)
+      pending.push_back(pool->submit([=] { return compressBand(pixels, width, stride, y0, y1, last); }));
+    else
+      done[static_cast<std::size_t>(b)] = compressBand(pixels, width, stride, y0, y1, last);
+  }
+  for (std::size_t b = 0; b < pending.size(); ++b) done[b] = pool->await(pending[b]);
+
+  std::vector<unsigned char> file = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  unsigned char ihdr[13];
+  for (int k = 0; k < 4; ++k) {
+    ihdr[k] = static_cast<unsigned char>(static_cast<std::uint32_t>(width) >> (24 - 8 * k));
+    ihdr[4 + k] = static_cast<unsigned char>(static_cast<std::uint32_t>(height) >> (24 - 8 * k));
+  }
+  ihdr[8] = 8;   // bits per channel
+  ihdr[9] = 2;   // RGB
+  ihdr[10] = 0;  // deflate
+  ihdr[11] = 0;  // adaptive filtering (every row says "none")
+  ihdr[12] = 0;  // not interlaced
+  putChunk(file, "IHDR", ihdr, sizeof ihdr);
+  std::vector<unsigned char> stream = {0x78, 0x01};  // zlib: deflate, 32 KiB window, fastest
+  uLong adler = 1;
+  for (auto& band : done) {
+    if (!band.ok) {
+      error = "the compressor failed";
+      return false;
+    }
+    stream.insert(stream.end(), band.deflated.begin(), band.deflated.end());
+    adler = adler32_combine(adler, band.adler, static_cast<z_off_t>(band.rawBytes));
+  }
+  put32(stream, static_cast<std::uint32_t>(adler));
+  constexpr std::size_t kChunk = 1u << 20;
+  for (std::size_t at = 0; at < stream.size(); at += kChunk)
+    putChunk(file, "IDAT", stream.data() + at, std::min(kChunk, stream.size() - at));
+  putChunk(file, "IEND", nullptr, 0);
+
+  std::FILE* out = std::fopen(path.c_str(), "wb");
+  if (!out) {
     error = std::strerror(errno);
     return false;
   }
-  // Everything with a destructor exists before the jump point: libpng reports errors by jumping.
-  std::vector<png_byte> row(static_cast<std::size_t>(width) * 3);
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &error, onPngError, onPngWarning);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  volatile bool ok = false;
-  if (png && info && setjmp(png_jmpbuf(png)) == 0) {
-    png_init_io(png, file);
-    png_set_compression_level(png, 1);
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGB,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int y = 0; y < height; ++y) {
-      const auto* src = reinterpret_cast<const std::uint32_t*>(pixels + static_cast<std::ptrdiff_t>(y) * stride);
-      png_bytep out = row.data();
-      for (int x = 0; x < width; ++x) {
-        std::uint32_t p = src[x];
-        out[3 * x] = static_cast<png_byte>(p >> 16);
-        out[3 * x + 1] = static_cast<png_byte>(p >> 8);
-        out[3 * x + 2] = static_cast<png_byte>(p);
-      }
-      png_write_row(png, row.data());
-    }
-    png_write_end(png, info);
-    ok = true;
-  } else if (!png || !info) {
-    error = "out of memory";
-  }
-  png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
-  if (std::fclose(file) != 0 && ok) {
+  bool ok = std::fwrite(file.data(), 1, file.size(), out) == file.size();
+  if (!ok) error = std::strerror(errno);
+  if (std::fclose(out) != 0 && ok) {
     ok = false;
     error = std::strerror(errno);
   }

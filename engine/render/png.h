@@ -6,12 +6,15 @@
 
 namespace engine {
 
+class WorkerPool;
+
 // Writes a frame (premultiplied ARGB32, native endian) as an RGB PNG, as it shows on the opaque
 // screen. Fast compression: screenshots are written often by scripts and tests, and a general
-// purpose encoder takes several times longer than drawing the frame. False with the reason in
-// `error` when the file cannot be written.
+// purpose encoder takes several times longer than drawing the frame; with a pool, bands of rows
+// are compressed side by side (the same bytes either way). False with the reason in `error` when
+// the file cannot be written.
 bool writeFramePng(const std::string& path, const std::uint8_t* pixels, int width, int height, int stride,
-                   std::string& error);
+                   std::string& error, WorkerPool* pool = nullptr);
 
 // The size a PNG file declares in its header (the signature, then the IHDR chunk), read without
 // decoding the file; false when the file is missing, is not a PNG, or is larger than an image

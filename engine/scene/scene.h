@@ -58,6 +58,8 @@ class SceneManager {
   // The scene object is made the first time the scene is opened ("loading" its module).
   void registerScene(const std::string& name, Factory factory);
   bool isRegistered(const std::string& name) const { return factories_.count(name) != 0; }
+  // Forgets how to make the scene (an instance already made stays); tests run a screen alone with it.
+  void unregisterScene(const std::string& name) { factories_.erase(name); }
 
   // A name nothing registered prints a console line and leaves the current scene shown.
   void gotoScene(const std::string& name, const GotoOptions& options = {});

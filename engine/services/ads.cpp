@@ -26,9 +26,6 @@ class StandInNetwork {
       : rt_(rt), behaviour_(std::move(behaviour)), provider_(std::move(provider)) {}
   virtual ~StandInNetwork() {
     for (TimerId t : timers_) rt_.loop.cancel(t);
-    if (banner_.frame) rt_.loop.removeEnterFrame(banner_.frame);
-    for (auto& [type, panel] : panels_)
-      if (panel.frame) rt_.loop.removeEnterFrame(panel.frame);
   }
   StandInNetwork(const StandInNetwork&) = delete;
   StandInNetwork& operator=(const StandInNetwork&) = delete;
@@ -94,7 +91,6 @@ class StandInNetwork {
  private:
   struct Shown {
     Handle<Group> group;
-    ListenerId frame = 0;
   };
 
   nlohmann::json event(const std::string& phase, const std::string& type, bool isError) const {
@@ -126,10 +122,7 @@ class StandInNetwork {
   Shown keepInFront(Group& group) {
     Shown s;
     s.group = group.handleAs<Group>();
-    Handle<Group> h = s.group;
-    s.frame = rt_.loop.addEnterFrame([h](const FrameEvent&) {
-      if (auto* g = h.get()) g->toFront();
-    });
+    rt_.stage.keepInFront(group);  // on every change of the stage's top-level order, not every frame
     return s;
   }
 
@@ -165,7 +158,6 @@ class StandInNetwork {
   }
 
   void removeBanner() {
-    if (banner_.frame) rt_.loop.removeEnterFrame(banner_.frame);
     if (auto* g = banner_.group.get()) g->removeSelf();
     banner_ = Shown{};
   }
@@ -213,7 +205,6 @@ class StandInNetwork {
   void closePanel(const std::string& type) {
     auto it = panels_.find(type);
     if (it == panels_.end()) return;
-    if (it->second.frame) rt_.loop.removeEnterFrame(it->second.frame);
     if (auto* g = it->second.group.get()) g->removeSelf();
     panels_.erase(it);
   }

@@ -89,6 +89,12 @@ void Platform::setStatusBar(const std::string& style) {
   requests_.push_back({"statusBar", "", "", style});
 }
 
+void Platform::setAndroidSystemUiVisibility(const std::string& mode) {
+  console_.print("[systemUI] " + mode);
+  systemUi_ = mode;
+  requests_.push_back({"systemUI", "", "", mode});
+}
+
 std::optional<std::string> Platform::getenv(const std::string& name) const {
   const char* value = std::getenv(name.c_str());
   if (!value) return std::nullopt;

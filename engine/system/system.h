@@ -111,13 +111,16 @@ class Platform {
  public:
   Platform(Console& console, bool openLinks);
   struct Request {
-    std::string kind;  // "share", "openURL", "exit", "statusBar"
+    std::string kind;  // "share", "openURL", "exit", "statusBar", "systemUI"
     std::string message, url, style;
   };
   void share(const std::string& message, const std::string& url);
   bool openURL(const std::string& url);
   void requestExit();
   void setStatusBar(const std::string& style);  // "dark", "light", "hidden", ...
+  // Android's system-UI visibility mode ("immersiveSticky", "lowProfile", ...), kept as the style.
+  void setAndroidSystemUiVisibility(const std::string& mode);
+  std::string androidSystemUiVisibility() const { return systemUi_; }
   bool exitRequested() const { return exitRequested_; }
   const std::vector<Request>& requests() const { return requests_; }
   std::string statusBarStyle() const { return statusBar_; }
@@ -131,6 +134,7 @@ class Platform {
   bool openLinks_;
   bool exitRequested_ = false;
   std::string statusBar_ = "default";
+  std::string systemUi_;
   std::vector<Request> requests_;
 };
 

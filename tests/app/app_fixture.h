@@ -22,6 +22,7 @@
 
 #include "app/context.h"
 #include "engine/runtime.h"
+#include "tests/support/damage_guard.h"
 
 namespace apptest {
 
@@ -34,6 +35,11 @@ struct LaunchOptions {
   std::function<void(engine::DeviceProfile&)> adjustDevice;
   // Runs on the new Runtime before the app starts (e.g. to store a preference or a file).
   std::function<void(engine::Runtime&)> beforeStart;
+  // A resources folder of the test's own; empty: the built one.
+  std::string resources;
+  // Draws every frame from what changed, as the hosts do, and after every step (advance, tap,
+  // drag, key, shot) checks the kept frame against a full redraw.
+  bool guardDamage = false;
 };
 
 class AppFixture : public ::testing::Test {
@@ -72,7 +78,9 @@ class AppFixture : public ::testing::Test {
     stop();
     options_ = std::move(options);
     rt_ = makeRuntime(options_);
+    if (options_.guardDamage) guard_ = std::make_unique<testsupport::DamageGuard>(*rt_);
     ctx_ = app::start(*rt_);
+    checkFrame("the launch");
     return *ctx_;
   }
 
@@ -81,6 +89,7 @@ class AppFixture : public ::testing::Test {
 
   void stop() {
     ctx_.reset();
+    guard_.reset();
     rt_.reset();
   }
 
@@ -88,12 +97,16 @@ class AppFixture : public ::testing::Test {
   app::AppContext& ctx() const { return *ctx_; }
   const LaunchOptions& options() const { return options_; }
 
-  void advance(double ms) { rt_->advance(ms); }
+  void advance(double ms) {
+    rt_->advance(ms);
+    checkFrame("advancing " + std::to_string(ms) + " ms");
+  }
 
   // A touch that begins and ends at one point (content units). Two within 350 ms count as a double tap.
   void tap(double x, double y, int id = 1) {
     rt_->input.touch(id, engine::TouchPhase::Began, x, y);
     rt_->input.touch(id, engine::TouchPhase::Ended, x, y);
+    checkFrame("a tap at " + std::to_string(x) + "," + std::to_string(y));
   }
   // Taps the centre of the topmost shown object with that name or text; false when there is none.
   bool tap(const std::string& nameOrText) {
@@ -109,11 +122,13 @@ class AppFixture : public ::testing::Test {
       rt_->input.touch(1, engine::TouchPhase::Moved, x0 + (x1 - x0) * i / steps, y0 + (y1 - y0) * i / steps);
     }
     rt_->input.touch(1, engine::TouchPhase::Ended, x1, y1);
+    checkFrame("a drag");
   }
   // A key press: "down" then "up". Returns whether the "down" was handled.
   bool key(const std::string& name) {
     bool handled = rt_->input.key(name, "down");
     rt_->input.key(name, "up");
+    checkFrame("the key " + name);
     return handled;
   }
   // Presses button i (from 1) of the topmost open alert.
@@ -164,7 +179,14 @@ class AppFixture : public ::testing::Test {
   // Writes the current stage as PNG; false when it could not be written.
   bool shoot(const std::filesystem::path& file) {
     std::filesystem::create_directories(file.parent_path());
-    return rt_->graphics->writePng(rt_->stage, file.string());
+    bool ok = rt_->graphics->writePng(rt_->stage, file.string());
+    checkFrame("the screenshot " + file.filename().string());
+    return ok;
+  }
+
+  // With guardDamage: the kept frame, brought up to date, equals a full redraw.
+  void checkFrame(const std::string& step) {
+    if (guard_) guard_->check(step);
   }
 
  private:
@@ -180,6 +202,7 @@ class AppFixture : public ::testing::Test {
     cfg.dataDir = dataDir().string();
     cfg.temporaryDir = temporaryDir().string();
     cfg.ads = o.ads;
+    if (!o.resources.empty()) cfg.resourcesDir = o.resources;
     auto rt = std::make_unique<engine::Runtime>(cfg);
     if (o.beforeStart) o.beforeStart(*rt);
     return rt;
@@ -188,6 +211,7 @@ class AppFixture : public ::testing::Test {
   std::filesystem::path root_;
   LaunchOptions options_;
   std::unique_ptr<engine::Runtime> rt_;
+  std::unique_ptr<testsupport::DamageGuard> guard_;
   std::shared_ptr<app::AppContext> ctx_;
 };
 

@@ -260,6 +260,7 @@ TEST_F(ScreensTest, BackButtonOddsAreDrawnOnEveryPress) {
   toHome();
   for (const char* name : {"scenes.gunsDetailed1", "scenes.gunsDetailed5"})
     rt().scenes.registerScene(name, [this, name] { return std::make_unique<BareFramed>(ctx(), name); });
+  rt().scenes.unregisterScene("scenes.guns");  // the back action's scene change is only counted
 
   rt().scenes.gotoScene("scenes.gunsDetailed1");
   advance(5);

@@ -1,5 +1,6 @@
 // Screenshots of every screen built so far, in each language, with the simulated adverts (desktop
 // simulator) and the stand-in adverts (phone): <build>/out/tour/<device>/<language>/NN-screen.png.
+// Every step also checks that the frame drawn from what changed equals a full redraw.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -45,7 +46,7 @@ class TourTest : public apptest::AppFixture,
 
 TEST_P(TourTest, EveryScreen) {
   auto [device, language] = GetParam();
-  launch({.device = device, .language = language, .seed = 3});
+  launch({.device = device, .language = language, .seed = 3, .guardDamage = true});
   advance(700);
   snap("01-consent");
   ASSERT_TRUE(tap("YES, I AGREE"));
@@ -117,6 +118,75 @@ TEST_P(TourTest, EveryScreen) {
 
 INSTANTIATE_TEST_SUITE_P(Tour, TourTest,
                          ::testing::Combine(::testing::Values("sim-mac", "phone"), ::testing::Values("en", "es", "pt")),
+                         [](const auto& p) {
+                           auto name = std::get<0>(p.param) + "_" + std::get<1>(p.param);
+                           for (char& c : name)
+                             if (c == '-') c = '_';
+                           return name;
+                         });
+
+// The weapon catalogue: the list, then each class's detail screen at the top and scrolled to its
+// end, on every phone profile and the desktop simulator.
+class WeaponTour : public TourTest {
+ protected:
+  // Brings tile n of the list into view and taps it.
+  void tapListTile(int n) {
+    for (int tries = 0; tries < 4; ++tries) {
+      auto tile = rt().stage.find("tile" + std::to_string(n));
+      ASSERT_TRUE(tile);
+      auto seen = rt().stage.visibleBounds(*tile);
+      if (seen && seen->height() > 0.8 * tile->contentBounds().height()) {
+        tap(seen->centerX(), seen->centerY());
+        return;
+      }
+      drag(160, 350, 160, 200, 10, 40);  // the list upwards, without a fling
+      advance(1500);
+    }
+    FAIL() << "tile " << n << " never came into view";
+  }
+  void flick(double from, double to) {
+    for (int i = 0; i < 8; ++i) {
+      drag(160, from, 160, to, 4, 20);
+      advance(100);
+    }
+    advance(3000);
+  }
+};
+
+TEST_P(WeaponTour, WeaponCatalogue) {
+  auto [device, language] = GetParam();
+  launch({.device = device, .language = language, .seed = 3});
+  advance(700);
+  ASSERT_TRUE(tap("YES, I AGREE"));
+  advance(4200);
+  ASSERT_EQ(currentScene(), "scenes.launcher");
+  drag(160, 350, 160, 150, 10, 40);
+  advance(1500);
+  ASSERT_TRUE(tap("tile3"));
+  advance(300);
+  ASSERT_EQ(currentScene(), "scenes.guns");
+  snap("20-guns-list");
+  for (int n = 1; n <= 9; ++n) {
+    SCOPED_TRACE(n);
+    tapListTile(n);
+    advance(300);
+    ASSERT_EQ(currentScene(), "scenes.gunsDetailed" + std::to_string(n));
+    advance(1000);  // the bars have reached their values
+    snap("2" + std::to_string(n) + "-guns" + std::to_string(n) + "-top");
+    flick(420, 80);
+    snap("2" + std::to_string(n) + "-guns" + std::to_string(n) + "-end");
+    flick(80, 420);
+    ASSERT_TRUE(tap("back"));
+    advance(100);
+    closeAdvert("2" + std::to_string(n) + "-guns" + std::to_string(n) + "-interstitial");
+    ASSERT_EQ(currentScene(), "scenes.guns");
+  }
+  snap("30-guns-list-again");
+}
+
+INSTANTIATE_TEST_SUITE_P(Tour, WeaponTour,
+                         ::testing::Combine(::testing::Values("phone", "phone-tall", "phone-small", "sim-mac"),
+                                            ::testing::Values("en", "es", "pt")),
                          [](const auto& p) {
                            auto name = std::get<0>(p.param) + "_" + std::get<1>(p.param);
                            for (char& c : name)

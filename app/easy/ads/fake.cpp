@@ -48,17 +48,14 @@ Fake::Fake(AppContext& ctx) : ctx_(ctx), utils_(Utils::load(ctx)) {
 Fake::~Fake() = default;
 
 void Fake::clear(Slot& slot) {
-  if (slot.frameListener) ctx_.rt.loop.removeEnterFrame(slot.frameListener);
   if (slot.closeTimer) ctx_.rt.loop.cancel(slot.closeTimer);
   if (auto g = slot.group.get()) g->removeSelf();
   slot = Slot{};
 }
 
 void Fake::keepInFront(Slot& slot) {
-  engine::Handle<engine::Group> group = slot.group;
-  slot.frameListener = ctx_.rt.loop.addEnterFrame([group](const engine::FrameEvent&) {
-    if (auto g = group.get()) g->toFront();
-  });
+  // Back in front whenever the stage's top-level order changes; nothing runs while it does not.
+  if (auto g = slot.group.get()) ctx_.rt.stage.keepInFront(*g);
 }
 
 void Fake::showBanner(const std::string& network, std::optional<std::string> id, std::optional<std::string> position,

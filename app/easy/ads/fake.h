@@ -53,7 +53,6 @@ class Fake : public std::enable_shared_from_this<Fake> {
  private:
   struct Slot {
     engine::Handle<engine::Group> group;
-    engine::ListenerId frameListener = 0;
     bool closing = false;
     engine::TimerId closeTimer = 0;
   };

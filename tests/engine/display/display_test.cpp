@@ -148,3 +148,31 @@ TEST(Display, VisibleBoundsAreCutByClipsAndTheScreen) {
   auto wide = newRect(stage.root(), 160, 0, 1000, 10);
   EXPECT_EQ(stage.visibleBounds(*wide)->xMin, 0);
 }
+
+// Adverts stay above whatever the app puts on the stage after them, the one kept last on top,
+// without any per-frame work; a removed one lets go.
+TEST(Display, KeptInFrontStaysAboveLaterTopLevelObjects) {
+  Console console;
+  Stage stage(DeviceProfile{}, console);
+  auto banner = newGroup(stage.root());
+  auto panel = newGroup(stage.root());
+  stage.keepInFront(*banner);
+  stage.keepInFront(*panel);
+  auto later = newGroup(stage.root());
+  auto& kids = stage.root().children();
+  ASSERT_EQ(kids.size(), 4u);
+  EXPECT_EQ(kids[2].get(), banner.get());
+  EXPECT_EQ(kids[3].get(), panel.get());
+  later->toFront();
+  EXPECT_EQ(kids.back().get(), panel.get());
+  stage.scenes().toFront();
+  EXPECT_EQ(kids[kids.size() - 2].get(), banner.get());
+  panel->removeSelf();
+  later->toFront();
+  EXPECT_EQ(kids.back().get(), banner.get());
+  // Inside a group, order is the app's own.
+  auto inner = newRect(*later, 0, 0, 1, 1);
+  newRect(*later, 0, 0, 1, 1);
+  stage.keepInFront(*inner);
+  EXPECT_EQ(later->children().front().get(), inner.get());
+}

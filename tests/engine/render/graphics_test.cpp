@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "engine/display/stage.h"
 #include "tests/support/temp_dir.h"
@@ -242,3 +243,62 @@ TEST(Render, PngIsWrittenAtTheDevicePixelSizeIntoNewFolders) {
   EXPECT_FALSE(s.graphics->writePng(s.stage, dir / "file/shot.png"));
   EXPECT_EQ(s.linesWith("could not write the screenshot"), 1u);
 }
+
+namespace {
+
+long long area(const std::vector<PixelBox>& boxes) {
+  long long a = 0;
+  for (auto& b : boxes) a += b.area();
+  return a;
+}
+
+// Each kind of change draws again only around what changed (its old and new place), a frame
+// without a change draws nothing, and the kept frame always equals a full redraw.
+TEST(Render, AFrameDrawsOnlyWhatChanged) {
+  Scene s(kResources, device(320, 480));
+  auto back = newRect(s.stage.root(), 160, 240, 320, 480);
+  back->setFillColor({0.2, 0.3, 0.4, 1});
+  auto box = newRect(s.stage.root(), 50, 50, 20, 20);
+  box->setFillColor({1, 0, 0, 1});
+  auto other = newRect(s.stage.root(), 60, 60, 20, 20);
+  other->setFillColor({0, 1, 0, 0.5});
+  auto group = newGroup(s.stage.root());
+  auto label = newText(*group, {.text = "Ação", .x = 200, .y = 300, .fontSize = 20});
+  s.graphics->draw(s.stage);
+  EXPECT_EQ(area(s.graphics->drawnBoxes()), 320 * 480) << "the first frame draws everything";
+  std::uint64_t frames = s.graphics->framesDrawn();
+  s.graphics->draw(s.stage);
+  EXPECT_TRUE(s.graphics->drawnBoxes().empty());
+  EXPECT_EQ(s.graphics->framesDrawn(), frames) << "nothing changed, nothing drawn";
+
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    long long most;  // pixels it may draw at most
+  };
+  std::vector<Step> steps = {
+      {"a move", [&] { box->x += 30; }, 2 * 26 * 26},
+      {"a colour", [&] { box->setFillColor({0, 0, 1, 1}); }, 26 * 26},
+      {"an order", [&] { box->toFront(); }, 2 * 26 * 26},
+      {"hidden", [&] { other->isVisible = false; }, 26 * 26},
+      {"shown", [&] { other->isVisible = true; }, 26 * 26},
+      {"a text", [&] { label->setText("Pão"); }, 2 * 80 * 40},
+      {"a group's alpha", [&] { group->alpha = 0.5; }, 80 * 40},
+      {"a group moved", [&] { group->y -= 40; }, 2 * 80 * 40},
+      {"removed", [&] { box->removeSelf(); }, 26 * 26},
+      {"added", [&] { newRect(s.stage.root(), 250, 50, 10, 10)->setFillColor({1, 1, 0, 1}); }, 16 * 16},
+  };
+  for (auto& step : steps) {
+    step.change();
+    s.graphics->draw(s.stage);
+    long long drawn = area(s.graphics->drawnBoxes());
+    EXPECT_GT(drawn, 0) << step.what;
+    EXPECT_LE(drawn, step.most) << step.what;
+    EXPECT_EQ(s.graphics->compareWithFullRedraw(s.stage), "") << step.what;
+  }
+  s.stage.background = {1, 1, 1, 1};
+  s.graphics->draw(s.stage);
+  EXPECT_EQ(area(s.graphics->drawnBoxes()), 320 * 480) << "a new background is everywhere";
+}
+
+}  // namespace

@@ -299,6 +299,54 @@ TEST(RenderImages, DamagedFilesFailLikeCairosAndNeverReadOutOfBounds) {
   }
 }
 
+namespace {
+
+// Screenshots: what libpng reads back is the frame, as it shows on the opaque screen, whether the
+// bands were compressed side by side or one after another, and at heights that leave a short band.
+TEST(Png, AFrameWrittenReadsBackAsTheSamePixels) {
+  TempDir dir;
+  WorkerPool pool(4);
+  for (int height : {1, 64, 200}) {
+    const int width = 37;
+    const int stride = width * 4 + 12;
+    std::vector<std::uint8_t> frame(static_cast<std::size_t>(stride) * height);
+    std::uint32_t seed = 7;
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) {
+        seed = seed * 1103515245u + 12345u;
+        // Mostly runs of one colour with noise between, as screens are.
+        std::uint32_t rgb = (x / 8 + y / 5) % 3 == 0 ? (seed >> 8) & 0xFFFFFF : 0x204060u;
+        std::uint32_t p = 0xFF000000u | rgb;
+        std::memcpy(&frame[static_cast<std::size_t>(y) * stride + x * 4], &p, 4);
+      }
+    for (WorkerPool* p : {&pool, static_cast<WorkerPool*>(nullptr)}) {
+      std::string path = dir / ("f" + std::to_string(height) + (p ? "p" : "s") + ".png");
+      std::string error;
+      ASSERT_TRUE(writeFramePng(path, frame.data(), width, height, stride, error, p)) << error;
+      cairo_surface_t* back = cairo_image_surface_create_from_png(path.c_str());
+      ASSERT_EQ(cairo_surface_status(back), CAIRO_STATUS_SUCCESS) << path;
+      ASSERT_EQ(cairo_image_surface_get_width(back), width);
+      ASSERT_EQ(cairo_image_surface_get_height(back), height);
+      const std::uint8_t* data = cairo_image_surface_get_data(back);
+      int bstride = cairo_image_surface_get_stride(back);
+      int differ = 0;
+      for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+          std::uint32_t a, b;
+          std::memcpy(&a, &frame[static_cast<std::size_t>(y) * stride + x * 4], 4);
+          std::memcpy(&b, data + static_cast<std::ptrdiff_t>(y) * bstride + x * 4, 4);
+          differ += (a & 0xFFFFFF) != (b & 0xFFFFFF);
+        }
+      EXPECT_EQ(differ, 0) << path;
+      cairo_surface_destroy(back);
+    }
+    EXPECT_EQ(readBytes(dir / ("f" + std::to_string(height) + "p.png")),
+              readBytes(dir / ("f" + std::to_string(height) + "s.png")));
+  }
+}
+
+}  // namespace
+
 // The chunk checksums are right, but the compressed data's own (the last four bytes of the zlib
 // stream) is not: the data is damaged.
 TEST(RenderImages, ImageDataThatFailsItsOwnChecksumIsRefused) {
