@@ -383,8 +383,11 @@ TEST_F(CharsTest, RowsAreAsHighAsTheFirstTextPlus30AndTheTableShowsThree) {
   for (auto& child : row5->children())
     if (child->name == "rowText5") text5 = child->y + app::layout::blockHeight(dynamic_cast<engine::Group&>(*child));
   EXPECT_GT(text5, d.rowHeight()) << "the longer text runs past its row";
-  for (auto& child : row5->children())
-    if (child->name == "rowLabel5") EXPECT_DOUBLE_EQ(child->y, 0.15 * d.rowHeight());
+  for (auto& child : row5->children()) {
+    if (child->name == "rowLabel5") {
+      EXPECT_DOUBLE_EQ(child->y, 0.15 * d.rowHeight());
+    }
+  }
 }
 
 TEST_F(CharsTest, ADragOnTheTableScrollsTheTableAndElsewhereThePage) {
