@@ -85,35 +85,6 @@ TEST_P(TourTest, EveryScreen) {
   drag(160, 400, 160, 150, 20, 30);
   advance(1500);
   snap("07-calculator-scrolled");
-
-  // The character list and its detail screen, which no screen leads to: opened by name.
-  rt().scenes.gotoScene("scenes.chars");
-  advance(100);
-  snap("08-chars");
-  auto character = [&](int tile, const std::string& n) {
-    ASSERT_TRUE(tap("tile" + std::to_string(tile)));
-    advance(300);
-    ASSERT_EQ(currentScene(), "scenes.charDetailed");
-    advance(400);
-    snap(n + "-char" + std::to_string(tile));
-    drag(160, 400, 160, 60, 10, 16);  // a fling to the page's end
-    advance(3000);
-    snap(n + "-char" + std::to_string(tile) + "-scrolled");
-    auto t = rt().stage.find("charTable")->contentBounds();
-    drag(t.centerX(), t.yMax - 10, t.centerX(), t.yMax - 110, 5, 16);  // the table to its end
-    advance(3000);
-    snap(n + "-char" + std::to_string(tile) + "-table");
-    EXPECT_TRUE(key("back"));
-    advance(100);
-    closeAdvert(n + "-char" + std::to_string(tile) + "-back-interstitial");
-    ASSERT_EQ(currentScene(), "scenes.chars");
-    advance(20);
-  };
-  character(1, "09");
-  dynamic_cast<engine::ui::ScrollArea&>(*rt().stage.find("scrollArea")).scrollToBottom();
-  advance(100);
-  snap("10-chars-end");
-  character(28, "11");
 }
 
 INSTANTIATE_TEST_SUITE_P(Tour, TourTest,
@@ -186,6 +157,61 @@ TEST_P(WeaponTour, WeaponCatalogue) {
 
 INSTANTIATE_TEST_SUITE_P(Tour, WeaponTour,
                          ::testing::Combine(::testing::Values("phone", "phone-tall", "phone-small", "sim-mac"),
+                                            ::testing::Values("en", "es", "pt")),
+                         [](const auto& p) {
+                           auto name = std::get<0>(p.param) + "_" + std::get<1>(p.param);
+                           for (char& c : name)
+                             if (c == '-') c = '_';
+                           return name;
+                         });
+
+// The character list and its detail screen, which no screen leads to: opened by name, on every
+// device profile. Tile 1 and tile 28, each at the page's top, scrolled to its end, and with the
+// table scrolled to its end.
+class CharacterTour : public TourTest {
+ protected:
+  void character(int tile, const std::string& n) {
+    ASSERT_TRUE(tap("tile" + std::to_string(tile)));
+    advance(300);
+    ASSERT_EQ(currentScene(), "scenes.charDetailed");
+    advance(400);
+    const std::string stem = n + "-char" + std::to_string(tile);
+    snap(stem);
+    drag(160, 400, 160, 60, 10, 16);  // a fling to the page's end
+    advance(3000);
+    snap(stem + "-scrolled");
+    auto t = rt().stage.find("charTable")->contentBounds();
+    drag(t.centerX(), t.yMax - 10, t.centerX(), t.yMax - 110, 5, 16);  // a fling to the table's end
+    advance(3000);
+    snap(stem + "-table");
+    EXPECT_TRUE(key("back"));
+    advance(100);
+    closeAdvert(stem + "-back-interstitial");
+    ASSERT_EQ(currentScene(), "scenes.chars");
+    advance(20);
+  }
+};
+
+TEST_P(CharacterTour, CharacterScreens) {
+  auto [device, language] = GetParam();
+  launch({.device = device, .language = language, .seed = 3});
+  advance(700);
+  ASSERT_TRUE(tap("YES, I AGREE"));
+  advance(4200);
+  ASSERT_EQ(currentScene(), "scenes.launcher");
+  rt().scenes.gotoScene("scenes.chars");
+  advance(100);
+  snap("40-chars");
+  character(1, "41");
+  dynamic_cast<engine::ui::ScrollArea&>(*rt().stage.find("scrollArea")).scrollToBottom();
+  advance(100);
+  snap("42-chars-end");
+  character(28, "43");
+}
+
+INSTANTIATE_TEST_SUITE_P(Tour, CharacterTour,
+                         ::testing::Combine(::testing::Values("phone", "phone-tall", "phone-small", "sim-mac",
+                                                              "sim-win"),
                                             ::testing::Values("en", "es", "pt")),
                          [](const auto& p) {
                            auto name = std::get<0>(p.param) + "_" + std::get<1>(p.param);
