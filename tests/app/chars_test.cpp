@@ -16,6 +16,7 @@
 #include "app/scenes/charDetailed.h"
 #include "app/scenes/chars.h"
 #include "app/scenes/diamond.h"
+#include "app/scenes/emotes.h"
 #include "engine/runtime.h"
 
 namespace {
@@ -256,7 +257,11 @@ TEST_F(CharsTest, HidingTheListDiscardsEveryHiddenScreen) {
   for (const char* way : {"detail", "home"}) {
     SCOPED_TRACE(way);
     start({.language = "en"});
-    // Price something on the calculator, then come back to the list.
+    // Tick an emote and price something on the calculator, then come back to the list.
+    go("scenes.emotes");
+    auto* emotes = dynamic_cast<app::scenes::Emotes*>(rt().scenes.find("scenes.emotes"));
+    ASSERT_TRUE(tapName("tick1"));
+    ASSERT_TRUE(emotes->ticked(1));
     go("scenes.diamond");
     auto* calc = dynamic_cast<app::scenes::Diamond*>(rt().scenes.find("scenes.diamond"));
     calc->calculate();
@@ -269,6 +274,7 @@ TEST_F(CharsTest, HidingTheListDiscardsEveryHiddenScreen) {
       openTile(2);
       EXPECT_FALSE(rt().scenes.find("scenes.launcher")->hasView());
       EXPECT_FALSE(rt().scenes.find("scenes.diamond")->hasView());
+      EXPECT_FALSE(emotes->hasView());
       EXPECT_TRUE(list().hasView()) << "the list itself is not discarded";
       ASSERT_TRUE(tapName("back"));
       ASSERT_EQ(rt().scenes.currentName(), "scenes.chars");
@@ -284,6 +290,10 @@ TEST_F(CharsTest, HidingTheListDiscardsEveryHiddenScreen) {
     EXPECT_FALSE(calc->priceBoxOf(1)->isVisible) << "the prices start afresh";
     EXPECT_EQ(calc->language(), app::lang::Language::Es) << "the language is read again";
     EXPECT_TRUE(rt().stage.find("CALCULAR").valid());
+    go("scenes.emotes");
+    EXPECT_FALSE(emotes->ticked(1)) << "the ticks start afresh";
+    EXPECT_EQ(emotes->tickCount(), 0);
+    EXPECT_EQ(emotes->language(), app::lang::Language::Es);
   }
 }
 
