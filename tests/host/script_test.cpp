@@ -44,6 +44,11 @@ TEST_F(Script, MistakesNameTheirLineAndNothingRuns) {
       {"touch sideways 1 2\n", 1, "touch needs down, move, up"},
       {"dump now\n", 1, "dump takes nothing"},
       {"expect\n", 1, "expect needs one text"},
+      {"open\n", 1, "open needs a scene name"},
+      {"open scenes.chars 3\n", 1, "whole-number parameters"},
+      {"open scenes.chars i=2.5\n", 1, "whole-number parameters"},
+      {"open scenes.chars i=\n", 1, "whole-number parameters"},
+      {"open \"scenes.chars\"\n", 1, "open needs a scene name"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(script(c.text), 1) << c.text;
@@ -171,4 +176,19 @@ TEST_F(Script, ChecksRequestsConsoleAndScene) {
   EXPECT_EQ(script("expect-request openURL \"other.org\"\n"), 1);
   EXPECT_EQ(script("expect-scene home\n"), 1);
   EXPECT_NE(scriptErr.str().find("the current scene is \"\""), std::string::npos) << scriptErr.str();
+}
+
+TEST_F(Script, OpenMakesAPlainSceneChangeWithWholeNumberParameters) {
+  struct Seen : engine::Scene {
+    nlohmann::json* params;
+    explicit Seen(nlohmann::json* p) : params(p) {}
+    void create(engine::SceneEvent& e) override { *params = e.params; }
+  };
+  nlohmann::json params;
+  rt().scenes.registerScene("target", [&params] { return std::make_unique<Seen>(&params); });
+  EXPECT_EQ(script("open target i=12 k=-3\nexpect-scene target\n"), 0) << err.str();
+  EXPECT_EQ(params, (nlohmann::json{{"i", 12}, {"k", -3}}));
+  EXPECT_EQ(rt().loop.now(), 0) << "no time passes";
+  EXPECT_EQ(script("open nowhere\n"), 1);
+  EXPECT_NE(err.str().find("open nowhere: no scene has this name"), std::string::npos) << err.str();
 }
