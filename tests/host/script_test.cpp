@@ -186,9 +186,9 @@ TEST_F(Script, OpenMakesAPlainSceneChangeWithWholeNumberParameters) {
   };
   nlohmann::json params;
   rt().scenes.registerScene("target", [&params] { return std::make_unique<Seen>(&params); });
-  EXPECT_EQ(script("open target i=12 k=-3\nexpect-scene target\n"), 0) << err.str();
+  EXPECT_EQ(script("open target i=12 k=-3\nexpect-scene target\n"), 0) << scriptErr.str();
   EXPECT_EQ(params, (nlohmann::json{{"i", 12}, {"k", -3}}));
   EXPECT_EQ(rt().loop.now(), 0) << "no time passes";
   EXPECT_EQ(script("open nowhere\n"), 1);
-  EXPECT_NE(err.str().find("open nowhere: no scene has this name"), std::string::npos) << err.str();
+  EXPECT_NE(scriptErr.str().find("open nowhere: no scene has this name"), std::string::npos) << scriptErr.str();
 }
