@@ -171,8 +171,8 @@ TEST_F(Host, EveryConsoleLineFromTheFirstReachesStandardOutput) {
   };
   testing::internal::CaptureStdout();
   EXPECT_EQ(host::runMain(static_cast<int>(argv.size()), argv.data(), entry, "moravique"), 0);
-  std::string out = testing::internal::GetCapturedStdout();
-  auto store = out.find("Preference store " + (dir / "data/preferences.json").string() + " is unreadable");
-  EXPECT_NE(store, std::string::npos) << out;
-  EXPECT_LT(store, out.find("the app's first line")) << out;
+  std::string printed = testing::internal::GetCapturedStdout();
+  auto store = printed.find("Preference store " + (dir / "data/preferences.json").string() + " is unreadable");
+  EXPECT_NE(store, std::string::npos) << printed;
+  EXPECT_LT(store, printed.find("the app's first line")) << printed;
 }
