@@ -10,6 +10,10 @@
 
 #include "engine/runtime.h"
 
+namespace engine::widget {
+struct SwitchEvent;
+}
+
 namespace app {
 
 namespace easy::ads {
@@ -28,6 +32,9 @@ struct AppContext {
 
   // Published by loadsave when it loads: does the file open for reading.
   std::function<bool(const std::string& name, std::optional<engine::Folder> folder)> doesFileExist;
+
+  // The options screen's consent switch handler, published when that screen is built.
+  std::function<void(const engine::widget::SwitchEvent&)> onOffSwitchGDPR;
 
   // Screen metrics table, published when `common` is first loaded.
   std::shared_ptr<Common> common;

@@ -21,7 +21,7 @@ Language fromCode(const std::optional<std::string>& code) {
 
 Language current(AppContext& ctx) {
   auto stored = storedCode(ctx);
-  if (!stored) ctx.rt.console.print("settings.json holds no language: showing English");
+  if (!stored) ctx.rt.console.print(kNoLanguageLine);
   return fromCode(stored);
 }
 

@@ -25,6 +25,9 @@ std::optional<std::string> storedCode(AppContext& ctx);
 // "es" and "pt" give their languages; anything else, nothing included, gives English.
 Language fromCode(const std::optional<std::string>& code);
 
+// Printed once per build by a screen whose settings file holds no language.
+inline constexpr const char* kNoLanguageLine = "settings.json holds no language: showing English";
+
 // The language to show: the stored code when it is "en", "es" or "pt", otherwise English. A settings
 // file that cannot be read, or holds no language, prints one line saying English is shown.
 Language current(AppContext& ctx);

@@ -92,6 +92,15 @@ MeasuredRows::MeasuredRows(engine::Runtime& rt, engine::Group& parent, const Jus
   sample_->isVisible = false;
   sample_->name = "rowMeasure";
   text_ = blockHeight(*sample_);
+  if (sample_->children().empty()) {
+    // A sample without a word lays out no line: the rows still get room for one line of text.
+    engine::TextOptions o;
+    setFont(o, how.style);
+    o.text = "M";
+    auto probe = engine::newText(parent, o);
+    text_ = probe->height;
+    probe->removeSelf();
+  }
 }
 
 engine::Handle<engine::Group> MeasuredRows::block(engine::Group& row, const std::string& text, double left,

@@ -115,16 +115,26 @@ void FramedScene::create(engine::SceneEvent& e) {
   readLanguage();
   engine::ui::ScrollArea* area = scrollArea_.get();
   engine::Group& group = area ? area->content() : view();
-  content(FrameContent(group, view(), language_, metrics_, e.params, area, variant_.scene));
+  FrameContent c(group, view(), language_, metrics_, e.params, area, variant_.scene);
+  c.storedCode = storedCode_;
+  content(c);
   frameBottom();
   frameBackKey();
 }
 
 void FramedScene::readLanguage() {
+  storedCode_.reset();
   switch (variant_.language) {
     case LanguageUse::None: language_ = lang::Language::En; break;
-    case LanguageUse::Ignored: language_ = lang::fromCode(lang::storedCode(ctx_)); break;
-    case LanguageUse::Texts: language_ = lang::current(ctx_); break;
+    case LanguageUse::Ignored:
+      storedCode_ = lang::storedCode(ctx_);
+      language_ = lang::fromCode(storedCode_);
+      break;
+    case LanguageUse::Texts:
+      storedCode_ = lang::storedCode(ctx_);
+      if (!storedCode_) ctx_.rt.console.print(lang::kNoLanguageLine);
+      language_ = lang::fromCode(storedCode_);
+      break;
   }
 }
 

@@ -4,6 +4,7 @@
 // under the scroll area, and the screen's back-key handler wired to the header button's action.
 // One routine draws it for every screen; the table of variants holds what differs between them.
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,10 @@ struct FrameContent {
   engine::Group& view;
   // Read once by the frame for this build; English on a screen that reads no language.
   lang::Language language;
+  // Element 1 of the settings file as read for `language`: nothing when the file holds no text there
+  // (or the screen reads no language). A screen that must tell a code it has no texts for from "en"
+  // looks here.
+  std::optional<std::string> storedCode;
   const FrameMetrics& metrics;
   // The parameters of the scene change that builds the screen.
   const nlohmann::json& params;
@@ -145,6 +150,7 @@ class FramedScene : public ScreenScene {
   const FrameVariant& variant_;
   FrameMetrics metrics_;
   lang::Language language_ = lang::Language::En;
+  std::optional<std::string> storedCode_;
   engine::Handle<engine::ui::ScrollArea> scrollArea_;
   std::shared_ptr<android::Handler> backHandler_;
 };

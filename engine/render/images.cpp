@@ -240,6 +240,25 @@ bool ImageCache::opaque(const std::string& file) {
 
 std::vector<std::string> ImageCache::takeBroken() { return std::exchange(broken_, {}); }
 
+// A copy of a file without alpha, and not made see-through by its tint, is drawn as what it is:
+// opaque (RGB24), so compositing copies it instead of blending every pixel, with the very same
+// result. The view shares the painted pixels and keeps their surface alive.
+static cairo_surface_t* asOpaque(cairo_surface_t* painted, cairo_surface_t* src, std::uint32_t tint) {
+  if (!src || cairo_image_surface_get_format(src) != CAIRO_FORMAT_RGB24 || (tint & 0xFF) != 0xFF) return painted;
+  cairo_surface_t* view = cairo_image_surface_create_for_data(
+      cairo_image_surface_get_data(painted), CAIRO_FORMAT_RGB24, cairo_image_surface_get_width(painted),
+      cairo_image_surface_get_height(painted), cairo_image_surface_get_stride(painted));
+  static const cairo_user_data_key_t owner{};
+  if (cairo_surface_status(view) != CAIRO_STATUS_SUCCESS ||
+      cairo_surface_set_user_data(view, &owner, painted,
+                                  [](void* p) { cairo_surface_destroy(static_cast<cairo_surface_t*>(p)); }) !=
+          CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(view);
+    return painted;
+  }
+  return view;
+}
+
 void ImageCache::keep(const Key& key, cairo_surface_t* surface) {
   std::size_t bytes = static_cast<std::size_t>(cairo_image_surface_get_stride(surface)) *
                       static_cast<std::size_t>(cairo_image_surface_get_height(surface));
@@ -268,6 +287,7 @@ cairo_surface_t* ImageCache::scaled(const std::string& file, const Crop& crop, i
   }
   for (int y0 = 0; y0 < ph; y0 += kBandRows) paintBand(src, c, out, y0, std::min(ph, y0 + kBandRows), key.tint);
   cairo_surface_mark_dirty(out);
+  out = asOpaque(out, src, key.tint);
   keep(key, out);
   return out;
 }
@@ -322,7 +342,7 @@ void ImageCache::prepare(const std::vector<Want>& wants) {
     for (auto& band : j.bands) ok = pool_.await(band) && ok;
     if (ok) {
       cairo_surface_mark_dirty(j.out);  // painted behind cairo's back
-      keep(j.key, j.out);
+      keep(j.key, asOpaque(j.out, source(j.key.file), j.key.tint));
     } else {
       cairo_surface_destroy(j.out);
     }

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -164,6 +165,20 @@ class AppFixture : public ::testing::Test {
   std::filesystem::path dataDir() const { return root_ / "data"; }
   std::filesystem::path temporaryDir() const { return root_ / "tmp"; }
   std::filesystem::path folder() const { return root_; }
+
+  // A resources folder of this test's own: the built one with data/ holding only the settings
+  // file's starting copy and the given files (name -> text).
+  std::string resourcesWith(const std::map<std::string, std::string>& data) const {
+    std::filesystem::path res = root_ / "resources";
+    std::filesystem::remove_all(res / "data");
+    std::filesystem::create_directories(res / "data");
+    for (auto& entry : std::filesystem::directory_iterator(MORAVIQUE_RESOURCES_DIR))
+      if (entry.path().filename() != "data" && !std::filesystem::exists(res / entry.path().filename()))
+        std::filesystem::create_symlink(entry.path(), res / entry.path().filename());
+    std::ofstream(res / "data" / "settings.json") << "[\"nonset\"]";
+    for (auto& [name, text] : data) std::ofstream(res / "data" / name) << text;
+    return res.string();
+  }
 
   void writeDocument(const std::string& name, const std::string& text) const {
     std::ofstream(documentsDir() / name, std::ios::binary) << text;

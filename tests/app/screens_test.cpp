@@ -326,6 +326,7 @@ TEST_F(ScreensTest, TapRuleTenUnitsIsATapElevenIsADrag) {
     touch(engine::TouchPhase::Ended, p);  // back where it began: the touch was still a drag
     advance(400);
     EXPECT_EQ(requestsOf("scenes.emotes") - before, c.opens ? 1 : 0);
+    if (currentScene() != "scenes.launcher") rt().scenes.gotoScene("scenes.launcher");  // back to the tiles
     homeArea()->scrollTo(0);
   }
   // A touch that begins in the gap between two tiles opens nothing.
@@ -380,6 +381,7 @@ TEST_F(ScreensTest, LockIgnoresASecondTapAndTheLastTouchedTileOpens) {
   advance(600);
   EXPECT_EQ(requestsOf("scenes.emotes"), 1);
   EXPECT_EQ(rt().loop.activeTransitions(), 0u);
+  rt().scenes.gotoScene("scenes.launcher");  // back to the tiles
 
   // A touch on another tile during the lock, here a drag, chooses the target.
   engine::Image* t1 = tile(1);

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "app/easy/ads/appodealAds.h"
+#include "app/scenes/emotes.h"
 #include "app_fixture.h"
 #include "engine/runtime.h"
 
@@ -156,6 +157,72 @@ TEST_P(WeaponTour, WeaponCatalogue) {
 
 INSTANTIATE_TEST_SUITE_P(Tour, WeaponTour,
                          ::testing::Combine(::testing::Values("phone", "phone-tall", "phone-small", "sim-mac"),
+                                            ::testing::Values("en", "es", "pt")),
+                         [](const auto& p) {
+                           auto name = std::get<0>(p.param) + "_" + std::get<1>(p.param);
+                           for (char& c : name)
+                             if (c == '-') c = '_';
+                           return name;
+                         });
+
+// The emote checklist (at the top of its list, in the middle and at its end, and its count message),
+// the options screen and the loot guide, on every device profile:
+// <build>/out/tour/<device>/<language>/4N-screen.png.
+class TourChecklistTest : public TourTest {};
+
+TEST_P(TourChecklistTest, ChecklistOptionsAndLootGuide) {
+  auto [device, language] = GetParam();
+  launch({.device = device, .language = language, .seed = 3});
+  advance(700);
+  ASSERT_TRUE(tap("YES, I AGREE"));
+  advance(4200);
+  ASSERT_EQ(currentScene(), "scenes.launcher");
+
+  auto b = rt().stage.find("tile1")->contentBounds();
+  tap(b.centerX(), b.yMin + 40);
+  advance(300);
+  ASSERT_EQ(currentScene(), "scenes.emotes");
+  auto* emotes = dynamic_cast<app::scenes::Emotes*>(rt().scenes.find("scenes.emotes"));
+  ASSERT_TRUE(tap("tick1"));
+  snap("40-emotes-top");
+  auto& list = *emotes->list().get();
+  list.scrollToIndex(27);
+  advance(50);
+  ASSERT_TRUE(tap("tick27"));
+  snap("41-emotes-middle");
+  list.scrollToIndex(app::scenes::Emotes::kEmotes);
+  advance(50);
+  ASSERT_TRUE(tap("tick54"));
+  snap("42-emotes-end");
+  // The count message over the list: a draw that asks for no advert.
+  std::uint64_t seed = 1;
+  while (engine::Random(seed).between(1, 2) != 1) ++seed;
+  rt().random.seed(seed);
+  ASSERT_TRUE(tap("go"));
+  advance(100);
+  snap("43-emotes-go");
+  answerAlert(1);
+  advance(100);
+
+  ASSERT_TRUE(tap("home"));
+  advance(100);
+  closeAdvert("44-home-interstitial");
+  ASSERT_TRUE(tap("options"));
+  ASSERT_EQ(currentScene(), "scenes.opt");
+  advance(100);
+  snap("44-options");
+
+  ASSERT_TRUE(tap("home"));
+  advance(100);
+  closeAdvert("45-home-interstitial");
+  rt().scenes.gotoScene("scenes.map");
+  ASSERT_EQ(currentScene(), "scenes.map");
+  advance(100);
+  snap("45-loot-guide");
+}
+
+INSTANTIATE_TEST_SUITE_P(Tour, TourChecklistTest,
+                         ::testing::Combine(::testing::Values("phone", "phone-tall", "phone-small", "sim-mac", "sim-win"),
                                             ::testing::Values("en", "es", "pt")),
                          [](const auto& p) {
                            auto name = std::get<0>(p.param) + "_" + std::get<1>(p.param);
