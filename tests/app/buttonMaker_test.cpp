@@ -58,7 +58,7 @@ TEST_F(ButtonMakerTest, AButtonWithoutAStoredPresetTakesTheBuiltInOneAndSaysSo) 
   EXPECT_EQ(b->unsel->tint, (Color{0.25, 0.25, 0.25, 1}));
   EXPECT_EQ(b->label->fill.color, (Color{1, 1, 1, 1}));
   EXPECT_EQ(b->label->style().fontSize, 32);
-  EXPECT_EQ(b->label->style().font, app::easy::kBoldSystemFont);
+  EXPECT_EQ(b->label->style().font, engine::kSystemFontBold);
   auto box = b->contentBounds();
   EXPECT_EQ(box.width(), 200);
   EXPECT_EQ(box.height(), 60);
@@ -83,7 +83,7 @@ TEST_F(ButtonMakerTest, EveryButtonWorksOnItsOwnCopyOfItsPreset) {
   auto b = maker->easyPush(at(160, 300));
   EXPECT_EQ(a->_preset["fontSize"], 12);
   EXPECT_EQ(a->label->x, 5);
-  EXPECT_EQ(b->_preset["font"], app::easy::kBoldSystemFont);
+  EXPECT_EQ(b->_preset["font"], engine::kSystemFontBold);
   EXPECT_EQ(b->_preset["fontSize"], 32);
   EXPECT_EQ(b->_preset["labelOffset"], json({0, 0}));
   EXPECT_EQ(countPrinted(kNoDefault), 2u);
