@@ -50,7 +50,7 @@ class EasyScene : public engine::Scene {
     engine::Group& v = view();
     addHeader(rt_, v, "Button maker");
     addSounds();
-    auto maker = ButtonMaker::load(run_.ctx);
+    auto maker = run_.ctx.module<ButtonMaker>();
     maker->addPreset("demo.toggle", {{"unselImg", "easy/fillW.png"},
                                      {"unselColor", "#2E3A52"},
                                      {"selImg", "easy/fillW.png"},
@@ -141,7 +141,7 @@ class EasyScene : public engine::Scene {
   void addSounds() {
     if (run_.soundsAdded) return;
     run_.soundsAdded = true;
-    auto mgr = SoundMgr::load(run_.ctx);
+    auto mgr = run_.ctx.module<SoundMgr>();
     auto write = [&](const std::string& file, const std::string& wav) -> std::string {
       auto path = rt_.files.pathForFile(file, engine::Folder::Temporary);
       return path && rt_.files.write(*path, wav).ok ? *path : std::string();
@@ -170,7 +170,7 @@ class EasyScene : public engine::Scene {
     SoundPlayOptions o;
     engine::Handle<engine::Text> text = soundStatus_;
     o.onComplete = [text] { set(text, "Sound: the tone ended"); };
-    SoundMgr::load(run_.ctx)->playEffect(run_.pitch, o);
+    run_.ctx.module<SoundMgr>()->playEffect(run_.pitch, o);
     set(soundStatus_, "Sound: playing the " + run_.pitch + " tone");
   }
   void music(bool on) {
@@ -178,7 +178,7 @@ class EasyScene : public engine::Scene {
       set(musicStatus_, "Music: cannot play here (no audio device)");
       return;
     }
-    auto mgr = SoundMgr::load(run_.ctx);
+    auto mgr = run_.ctx.module<SoundMgr>();
     if (!on) {
       mgr->stopMusic(kMusic);
       set(musicStatus_, "Music: stopping");
