@@ -15,4 +15,17 @@ const Application& application() {
   return app;
 }
 
+engine::ContentConfig engineContent() {
+  const Content& c = application().content;
+  engine::ContentConfig e;
+  e.width = c.width;
+  e.height = c.height;
+  e.scale = c.scale;
+  e.xAlign = c.xAlign;
+  e.yAlign = c.yAlign;
+  e.fps = c.fps;
+  for (const auto& s : c.imageSuffix) e.imageSuffix.push_back({s.suffix, s.scale});
+  return e;
+}
+
 }  // namespace app::config

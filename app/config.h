@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/display/stage.h"
+
 namespace app::config {
 
 struct ImageSuffix {
@@ -36,5 +38,8 @@ struct Application {
 
 // The configuration the engine applies before start-up.
 const Application& application();
+
+// The content settings in the engine's terms, for the host to hand to the runtime.
+engine::ContentConfig engineContent();
 
 }  // namespace app::config

@@ -20,7 +20,7 @@ constexpr double kMargin = 10;
 constexpr double kGap = 10;
 constexpr double kButtonHeight = 40;
 constexpr double kLinkHeight = 30;
-constexpr layout::TextStyle kTitleStyle = layout::style::heading18;  // a bold face
+constexpr layout::TextStyle kTitleStyle{layout::faces::systemBold, 18};  // the bold system font
 constexpr layout::TextStyle kBodyStyle = layout::style::system12;
 constexpr layout::TextStyle kButtonStyle = layout::style::system14;
 

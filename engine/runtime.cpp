@@ -32,7 +32,7 @@ Runtime::Runtime(RuntimeConfig cfg)
     : config(completed(std::move(cfg))),
       console(config.echo),
       clock(makeClock(config.realClock)),
-      stage(config.device, console),
+      stage(config.device, console, config.content),
       graphics(makeGraphics(config.resourcesDir, config.device.pixelWidth, config.device.pixelHeight, console)),
       input(stage, loop),
       scenes(stage, loop, console),
@@ -50,6 +50,7 @@ Runtime::Runtime(RuntimeConfig cfg)
   stage.measurer = graphics.get();
   stage.images = graphics.get();
   loop.skipMissedFrames = config.realClock;
+  loop.setFrameRate(config.content.fps);
   // An unhandled back key leaves the app, as on the phone.
   input.onUnhandledBack = [this] { platform.requestExit(); };
 }

@@ -21,6 +21,7 @@ class Audio;
 
 struct RuntimeConfig {
   DeviceProfile device;
+  ContentConfig content;  // the app's build configuration: content area, scaling, frame rate
   std::uint64_t seed = 1;
   std::string documentsDir;  // the app's documents folder (settings file)
   std::string dataDir;       // the app's own data folder (preference store)

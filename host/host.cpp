@@ -49,6 +49,7 @@ std::string usage(const std::string& programName) {
     << "  --seed N             seed of the run's random numbers (default: 1)\n"
     << "  --ads-init ok|fail|never   how the stand-in ad network answers its start (default: ok)\n"
     << "  --ads-loaded yes|no  whether the stand-in ad network has adverts to show (default: yes)\n"
+    << "  --resources DIR      the resources folder (default: beside the program, or where it is installed)\n"
     << "  --open-links         open web addresses in the desktop's browser (window only)\n"
     << "  --headless           no window: run on the virtual clock\n"
     << "  --script FILE        run a script headless (FILE - reads standard input); see README.md\n"
@@ -100,6 +101,13 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, const 
     } else if (a == "--documents") {
       if (!value(v)) return std::nullopt;
       documents = v;
+    } else if (a == "--resources") {
+      if (!value(v)) return std::nullopt;
+      if (v.empty()) {
+        error = "--resources needs a folder";
+        return std::nullopt;
+      }
+      o.resources = v;
     } else if (a == "--data") {
       if (!value(v)) return std::nullopt;
       data = v;
@@ -151,6 +159,16 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, const 
   return o;
 }
 
+std::optional<std::string> findResources(const std::string& program) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path dir = fs::path(program).parent_path();
+  for (const fs::path& candidate : {dir / "resources", dir / MORAVIQUE_INSTALLED_RESOURCES}) {
+    if (fs::is_directory(candidate, ec)) return candidate.lexically_normal().string();
+  }
+  return std::nullopt;
+}
+
 bool emptyFolder(const std::string& dir, std::string& error) {
   namespace fs = std::filesystem;
   std::error_code ec;
@@ -176,9 +194,18 @@ bool emptyFolder(const std::string& dir, std::string& error) {
 
 void drawWhenChanged(engine::Runtime& rt, std::function<void()> drawn) {
   engine::Runtime* r = &rt;
-  rt.loop.onFrame = [r, drawn = std::move(drawn)](const engine::FrameEvent&) {
+  auto lastDraw = std::make_shared<double>(-1e300);
+  auto draw = [r, lastDraw, drawn = std::move(drawn)] {
     r->graphics->draw(r->stage);  // only what changed; nothing when nothing did
-    if (!r->graphics->drawnBoxes().empty() && drawn) drawn();
+    if (r->graphics->drawnBoxes().empty()) return;
+    *lastDraw = r->loop.now();
+    if (drawn) drawn();
+  };
+  rt.loop.onFrame = [draw](const engine::FrameEvent&) { draw(); };
+  // What a timer changed (a scene built when its timer fired) is drawn at once rather than at the
+  // next frame, unless a frame was drawn less than a frame ago: never more often than the frame rate.
+  rt.loop.afterTimers = [r, lastDraw, draw] {
+    if (r->loop.now() - *lastDraw >= r->loop.frameMs() - 1e-9) draw();
   };
 }
 
@@ -212,7 +239,8 @@ int runHeadless(const Options& options, const AppEntry& entry) {
   return status;
 }
 
-int runMain(int argc, char** argv, AppEntry entry, const std::string& programName) {
+int runMain(int argc, char** argv, AppEntry entry, const std::string& programName, const std::string& resources,
+            const engine::ContentConfig& content) {
   std::vector<std::string> args(argv + 1, argv + argc);
   std::string error;
   auto options = parseOptions(args, programName, error);
@@ -223,6 +251,27 @@ int runMain(int argc, char** argv, AppEntry entry, const std::string& programNam
   if (options->help) {
     std::cout << usage(programName);
     return 0;
+  }
+  // The resources travel with the program: a moved build tree or an installed copy finds its own.
+  if (!options->resources.empty()) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(options->resources, ec)) {
+      std::cerr << programName << ": --resources " << options->resources << " is not a folder" << std::endl;
+      return 2;
+    }
+    options->config.resourcesDir = options->resources;
+  } else if (!resources.empty()) {
+    options->config.resourcesDir = resources;
+  } else {
+    std::error_code ec;
+    auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    auto found = findResources(ec ? std::string(argv[0]) : self.string());
+    if (!found) {
+      std::cerr << programName << ": no resources folder beside the program nor where it is installed; "
+                << "name one with --resources DIR" << std::endl;
+      return 1;
+    }
+    options->config.resourcesDir = *found;
   }
   for (const std::string* dir : {&options->config.documentsDir, &options->config.dataDir}) {
     std::error_code ec;
@@ -236,6 +285,7 @@ int runMain(int argc, char** argv, AppEntry entry, const std::string& programNam
       return 1;
     }
   }
+  options->config.content = content;
   // Attached before the runtime is built, so the lines printed while it starts are echoed too.
   options->config.echo = [](const std::string& line) { std::cout << line << std::endl; };
   if (options->headless) return runHeadless(*options, entry);

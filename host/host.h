@@ -15,10 +15,15 @@ using AppEntry = std::function<std::shared_ptr<void>(engine::Runtime&)>;
 
 // Parses the flags and runs the window host, or the headless one. Returns the process's exit status:
 // 0 done, 1 a failed script or no display, 2 flags not understood.
-int runMain(int argc, char** argv, AppEntry entry, const std::string& programName);
+// `resources`: the resources folder when --resources names none; empty: the one beside the program,
+// or where it is installed (see findResources).
+// `content`: the app's build configuration, applied by the engine at start.
+int runMain(int argc, char** argv, AppEntry entry, const std::string& programName, const std::string& resources = "",
+            const engine::ContentConfig& content = {});
 
 struct Options {
   engine::RuntimeConfig config;
+  std::string resources;  // --resources: the resources folder, in place of the one found beside the program
   bool headless = false;
   bool fresh = false;   // empty the documents and data folders first
   std::string script;   // a script to run headless; "-" reads standard input
@@ -38,6 +43,10 @@ bool emptyFolder(const std::string& dir, std::string& error);
 void drawWhenChanged(engine::Runtime& rt, std::function<void()> drawn = {});
 
 // The headless host: the app on the virtual clock, driven by the script when one is given.
+// The resources folder of the program at `program` (its full path): "resources" beside it (a build
+// tree), else the installed data folder relative to it; nothing when neither holds a folder.
+std::optional<std::string> findResources(const std::string& program);
+
 int runHeadless(const Options& options, const AppEntry& entry);
 
 // The window host (SDL2). Returns 1 when no window can be opened.

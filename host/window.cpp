@@ -155,8 +155,8 @@ class WindowHost {
     double px = (mx - dst.x) * static_cast<double>(device.pixelWidth) / std::max(1, dst.w);
     double py = (my - dst.y) * static_cast<double>(device.pixelHeight) / std::max(1, dst.h);
     const auto& m = rt_->metrics();
-    double ox = (device.pixelWidth - m.contentWidth * m.scale) / 2;
-    double oy = (device.pixelHeight - m.contentHeight * m.scale) / 2;
+    double ox = -m.screenOriginX * m.scale;
+    double oy = -m.screenOriginY * m.scale;
     return {(px - ox) / m.scale, (py - oy) / m.scale};
   }
 

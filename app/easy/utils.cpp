@@ -9,6 +9,7 @@
 #include "app/context.h"
 #include "app/easy/files.h"
 #include "app/easy/files/TamFiles_util.h"
+#include "app/layout.h"
 #include "engine/runtime.h"
 
 namespace app::easy {
@@ -475,7 +476,7 @@ void Utils::generateButtonPresets() const {
                 {"unselLabelColor", {1, 1, 1}},
                 {"width", size.width},
                 {"height", size.height},
-                {"font", "native.systemFontBold"},
+                {"font", layout::faces::systemBold},
                 {"fontSize", 32},
                 {"labelOffset", {0, 0}}};
     const std::string id = cIdentifier(e.name);

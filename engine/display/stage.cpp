@@ -11,14 +11,27 @@
 
 namespace engine {
 
-ContentMetrics ContentMetrics::forDevice(const DeviceProfile& d) {
+ContentMetrics ContentMetrics::forDevice(const DeviceProfile& d, const ContentConfig& content) {
   ContentMetrics m;
+  if (content.width > 0 && content.height > 0) {
+    m.contentWidth = content.width;
+    m.contentHeight = content.height;
+  }
   double pw = std::max(1, d.pixelWidth), ph = std::max(1, d.pixelHeight);
-  m.scale = std::min(pw / m.contentWidth, ph / m.contentHeight);  // letterbox: the whole area fits
+  if (content.scale == "zoomEven")
+    m.scale = std::max(pw / m.contentWidth, ph / m.contentHeight);  // fills the screen, cropping
+  else
+    m.scale = std::min(pw / m.contentWidth, ph / m.contentHeight);  // letterbox: the whole area fits
   m.actualContentWidth = pw / m.scale;
   m.actualContentHeight = ph / m.scale;
-  m.screenOriginX = (m.contentWidth - m.actualContentWidth) / 2;
-  m.screenOriginY = (m.contentHeight - m.actualContentHeight) / 2;
+  // Where the content area sits in the screen: the rest of the screen lies before, around or after it.
+  auto place = [](const std::string& align, double spare) {
+    if (align == "left" || align == "top") return 0.0;
+    if (align == "right" || align == "bottom") return -spare;
+    return -spare / 2;
+  };
+  m.screenOriginX = place(content.xAlign, m.actualContentWidth - m.contentWidth);
+  m.screenOriginY = place(content.yAlign, m.actualContentHeight - m.contentHeight);
   m.safeScreenOriginX = m.screenOriginX + d.insetLeft / m.scale;
   m.safeScreenOriginY = m.screenOriginY + d.insetTop / m.scale;
   m.safeActualContentWidth = m.actualContentWidth - (d.insetLeft + d.insetRight) / m.scale;
@@ -27,8 +40,8 @@ ContentMetrics ContentMetrics::forDevice(const DeviceProfile& d) {
   return m;
 }
 
-Stage::Stage(const DeviceProfile& device, Console& console)
-    : device_(device), console_(console), metrics_(ContentMetrics::forDevice(device)) {
+Stage::Stage(const DeviceProfile& device, Console& console, const ContentConfig& content)
+    : device_(device), console_(console), metrics_(ContentMetrics::forDevice(device, content)) {
   root_ = std::make_shared<Group>();
   overlay_ = std::make_shared<Group>();
   root_->name = "stage";

@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+#include <vector>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -15,7 +17,21 @@ class Console;
 class TextMeasurer;
 class ImageInfo;
 
-// The 320 x 480 content area, letterboxed and centred in the device's screen.
+// The build configuration's content area, as the engine applies it at start.
+struct ContentConfig {
+  double width = 320, height = 480;  // logical units
+  std::string scale = "letterbox";   // "letterbox": fits whole; "zoomEven": fills the screen, cropping
+  std::string xAlign = "center";     // "left", "center" or "right"
+  std::string yAlign = "center";     // "top", "center" or "bottom"
+  int fps = 60;
+  struct ImageSuffix {
+    std::string suffix;
+    double factor;
+  };
+  std::vector<ImageSuffix> imageSuffix;  // higher-resolution variants of the image files
+};
+
+// The content area (by default 320 x 480, letterboxed and centred) in the device's screen.
 struct ContentMetrics {
   double contentWidth = 320, contentHeight = 480;
   double scale = 1;  // device pixels per content unit
@@ -26,12 +42,12 @@ struct ContentMetrics {
   double topStatusBarContentHeight = 0;
   double centerX() const { return contentWidth / 2; }
   double centerY() const { return contentHeight / 2; }
-  static ContentMetrics forDevice(const DeviceProfile& device);
+  static ContentMetrics forDevice(const DeviceProfile& device, const ContentConfig& content = {});
 };
 
 class Stage {
  public:
-  Stage(const DeviceProfile& device, Console& console);
+  Stage(const DeviceProfile& device, Console& console, const ContentConfig& content = {});
   Stage(const Stage&) = delete;
   Stage& operator=(const Stage&) = delete;
   ~Stage();

@@ -67,10 +67,6 @@ void Loop::dispatchEvent(const AppEvent& event) {
   }
 }
 
-namespace {
-double frameTime(std::uint64_t frame) { return static_cast<double>(frame) * 1000.0 / 60.0; }
-}  // namespace
-
 void Loop::fireTimers() {
   // Only timers that existed when this tick began are eligible: one added now waits.
   std::uint64_t tickSeq = seq_;
@@ -96,6 +92,7 @@ void Loop::fireTimers() {
     }
     fn();
   }
+  if (afterTimers && !due.empty()) afterTimers();
 }
 
 void Loop::stepTransitions() {
@@ -149,7 +146,7 @@ void Loop::frameTick() {
 
 void Loop::runUntil(double t) {
   if (skipMissedFrames) {
-    auto target = static_cast<std::uint64_t>(std::floor(t / kFrameMs));
+    auto target = static_cast<std::uint64_t>(std::floor(t / frameMs()));
     if (target > frame_ + 2) frame_ = target - 1;
   }
   while (true) {

@@ -42,7 +42,13 @@ struct TransitionParams {
 // Frames tick at 60 per second; a timer fires at its own due time, between frames when it falls there.
 class Loop {
  public:
-  static constexpr double kFrameMs = 1000.0 / 60.0;
+  static constexpr double kFrameMs = 1000.0 / 60.0;  // at the default 60 frames per second
+
+  // The frame rate of the build configuration, set once at start.
+  void setFrameRate(int fps) {
+    if (fps > 0) fps_ = fps;
+  }
+  double frameMs() const { return 1000.0 / fps_; }
 
   Loop() = default;
   Loop(const Loop&) = delete;
@@ -81,6 +87,9 @@ class Loop {
 
   // Called at the end of every frame tick (the host draws the stage there when it changed).
   std::function<void(const FrameEvent&)> onFrame;
+  // Called after the timers due at one moment have fired (the hosts: a change they made, such as a
+  // scene change, is drawn at once instead of at the next frame).
+  std::function<void()> afterTimers;
   // The window host skips frames it slept through instead of replaying them.
   bool skipMissedFrames = false;
   std::uint64_t frameCount() const { return frame_; }
@@ -111,9 +120,12 @@ class Loop {
 
   void fireTimers();
   void frameTick();
+  // Whole milliseconds stay exact: frame 3 at 60 per second is 50, not 50.00000000000001.
+  double frameTime(std::uint64_t frame) const { return static_cast<double>(frame) * 1000.0 / fps_; }
   void stepTransitions();
 
   double now_ = 0;
+  double fps_ = 60;
   std::uint64_t frame_ = 0;
   std::uint64_t nextId_ = 1;
   std::uint64_t seq_ = 0;

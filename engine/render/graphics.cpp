@@ -105,7 +105,7 @@ class CairoGraphics final : public Graphics {
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
     const ContentMetrics& m = stage.metrics();
     double s = m.scale;
-    cairo_translate(cr, (width_ - m.contentWidth * s) / 2, (height_ - m.contentHeight * s) / 2);
+    cairo_translate(cr, -m.screenOriginX * s, -m.screenOriginY * s);
     cairo_scale(cr, s, s);
     cairo_matrix_t content;
     cairo_get_matrix(cr, &content);
@@ -221,7 +221,7 @@ class CairoGraphics final : public Graphics {
     // Letterbox: the content area, scaled to fit, centred in the device's screen.
     const ContentMetrics& m = stage.metrics();
     double s = m.scale;
-    cairo_translate(cr, (width_ - m.contentWidth * s) / 2, (height_ - m.contentHeight * s) / 2);
+    cairo_translate(cr, -m.screenOriginX * s, -m.screenOriginY * s);
     cairo_scale(cr, s, s);
     // The scaled copies this frame lacks (a screen's first frame lacks them all) are built side by
     // side first; the walk that draws then finds every one cached.

@@ -117,6 +117,50 @@ TEST_F(FakeAdsTest, LongLinesShrinkToTheTrayNotCut) {
   EXPECT_TRUE(found);
 }
 
+// Only the id and placement lines shrink; the label, the title and "(DOUBLE-TAP TO CLOSE)" keep their
+// size and stay inside their tray by the layout, on every device, without running into each other.
+// (A banner with an id line has no room for a label on two lines: there the label may shrink.)
+TEST_F(FakeAdsTest, OnlyTheIdAndPlacementLinesShrinkAndEveryLineStaysInItsTray) {
+  for (const char* device : {"sim-mac", "sim-win", "phone", "phone-tall", "phone-small"}) {
+    if (!engine::DeviceProfile::named(device)) continue;
+    SCOPED_TRACE(device);
+    auto ads = fake(device);
+    const std::string id(60, '7');
+    ads->showBanner("appodeal", std::nullopt, "bottom", std::string(60, 'p'));
+    ads->showInterstitial("appodeal", id, [] {}, std::string(60, 'q'));
+    ads->showRewarded("appodeal", id, {}, {}, std::string(60, 'r'));
+    for (auto group : {ads->banner(), ads->interstitial(), ads->rewarded()}) {
+      ASSERT_TRUE(group);
+      const engine::Rect* tray = nullptr;
+      std::vector<const engine::Text*> lines;
+      for (auto& child : group->children()) {
+        if (auto* r = dynamic_cast<const engine::Rect*>(child.get()); r && !tray) tray = r;
+        if (auto* t = dynamic_cast<const engine::Text*>(child.get())) lines.push_back(t);
+      }
+      ASSERT_TRUE(tray);
+      const auto room = tray->contentBounds();
+      for (auto* t : lines) {
+        SCOPED_TRACE(t->text());
+        const bool shrinks = t->text().rfind("id: ", 0) == 0 || t->text().rfind("placement: ", 0) == 0;
+        if (!shrinks) {
+          EXPECT_DOUBLE_EQ(t->xScale, 1);
+          EXPECT_DOUBLE_EQ(t->yScale, 1);
+        }
+        auto b = t->contentBounds();
+        EXPECT_GE(b.xMin, room.xMin + 10 - 1e-6);
+        EXPECT_LE(b.xMax, room.xMax - 10 + 1e-6);
+        EXPECT_GE(b.yMin, room.yMin - 1e-6);
+        EXPECT_LE(b.yMax, room.yMax + 1e-6);
+        for (auto* other : lines) {
+          if (other == t) continue;
+          auto o = other->contentBounds();
+          EXPECT_TRUE(b.yMax <= o.yMin + 1e-6 || o.yMax <= b.yMin + 1e-6) << "runs into " << other->text();
+        }
+      }
+    }
+  }
+}
+
 TEST_F(FakeAdsTest, InterstitialClosesOnTheFirstDoubleTapOnly) {
   auto ads = fake();
   int* reached = floor();

@@ -213,6 +213,35 @@ TEST_F(StartupTest, OnThePhoneTheBannerFollowsASuccessfulStartOnly) {
   }
 }
 
+// The picture's heart is its middle 320 x 480 units; what matters in it (the parachutes, the tower,
+// the name) lies within [14, 306] x [30, 430] of it, and stays on screen on every device: a taller or
+// shorter screen crops only the sky above it and the ground below.
+TEST_F(StartupTest, TheSplashPicturesImportantPartsStayOnEveryScreen) {
+  for (const std::string& device : engine::DeviceProfile::names()) {
+    SCOPED_TRACE(device);
+    launch({.device = device, .beforeStart = consent("true")});
+    ASSERT_EQ(currentScene(), "scenes.locus");
+    auto image = rt().stage.find("locus.background");
+    ASSERT_TRUE(image);
+    auto pixels = rt().stage.images->imageSize("assets/images/backG.png");
+    ASSERT_TRUE(pixels);
+    const double unitsW = 320, unitsH = pixels->height * unitsW / pixels->width;
+    const auto b = image->contentBounds();
+    const double s = b.width() / unitsW;
+    const double heartTop = b.yMin + (unitsH - 480) / 2 * s;
+    const auto& m = rt().metrics();
+    EXPECT_GE(b.xMin + 14 * s, m.screenOriginX);
+    EXPECT_LE(b.xMin + 306 * s, m.screenOriginX + m.actualContentWidth);
+    EXPECT_GE(heartTop + 30 * s, m.screenOriginY);
+    EXPECT_LE(heartTop + 430 * s, m.screenOriginY + m.actualContentHeight);
+    // Covered whole: no edge of the screen shows past the picture.
+    EXPECT_LE(b.xMin, m.screenOriginX);
+    EXPECT_LE(b.yMin, m.screenOriginY);
+    EXPECT_GE(b.xMax, m.screenOriginX + m.actualContentWidth);
+    EXPECT_GE(b.yMax, m.screenOriginY + m.actualContentHeight);
+  }
+}
+
 TEST_F(StartupTest, SplashTakesNoTouchesAndLeavesTheBackKeyToThePlatform) {
   launch({.beforeStart = consent("true")});
   ASSERT_EQ(currentScene(), "scenes.locus");

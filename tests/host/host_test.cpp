@@ -48,6 +48,22 @@ TEST_F(Host, AnIdleRunDrawsNoFrameAndAChangeDrawsOne) {
   EXPECT_EQ(r.graphics->framesDrawn(), afterMove);
 }
 
+// A timer that changes the stage (as a scene change does) is drawn when it fires, not a frame later;
+// a second change soon after waits for the next frame.
+TEST_F(Host, WhatATimerChangesIsDrawnAtOnce) {
+  Runtime& r = start();
+  std::vector<double> drawnAt;
+  host::drawWhenChanged(r, [&] { drawnAt.push_back(r.loop.now()); });
+  r.advance(100);
+  ASSERT_EQ(drawnAt.size(), 1u);
+  r.loop.performWithDelay(210, [&] { newRect(r.stage.root(), 160, 240, 50, 50); });  // between two frames
+  r.loop.performWithDelay(215, [&] { newRect(r.stage.root(), 100, 100, 10, 10); });
+  r.advance(300);
+  ASSERT_EQ(drawnAt.size(), 3u);
+  EXPECT_DOUBLE_EQ(drawnAt[1], 310);
+  EXPECT_NEAR(drawnAt[2], 19 * Loop::kFrameMs, 1e-6);  // the next frame after 315
+}
+
 TEST_F(Host, FlagsMakeTheRunsConfiguration) {
   std::string error;
   auto o = parse({"--device", "sim-mac", "--locale", "pt", "--seed", "42", "--documents", "/x/docs", "--data",
@@ -93,6 +109,24 @@ TEST_F(Host, OpenLinksIsForTheWindowOnly) {
   }
 }
 
+// A build tree keeps "resources" beside the program; an installed copy keeps them in its data folder.
+TEST_F(Host, TheResourcesAreFoundBesideTheProgramOrWhereItIsInstalled) {
+  namespace fs = std::filesystem;
+  fs::create_directories(dir / "tree/resources");
+  EXPECT_EQ(host::findResources((dir / "tree/moravique").string()), (dir / "tree/resources").string());
+  fs::create_directories(dir / "prefix/bin");
+  fs::create_directories(dir / "prefix/share/moravique/resources");
+  EXPECT_EQ(host::findResources((dir / "prefix/bin/moravique").string()),
+            (dir / "prefix/share/moravique/resources").string());
+  EXPECT_EQ(host::findResources((dir / "nowhere/moravique").string()), std::nullopt);
+
+  std::string error;
+  auto o = parse({"--resources", "/x/res"}, error);
+  ASSERT_TRUE(o) << error;
+  EXPECT_EQ(o->resources, "/x/res");
+  EXPECT_FALSE(parse({"--resources"}, error));
+}
+
 TEST_F(Host, FoldersDefaultToTheUsersDataFolder) {
   const char* old = std::getenv("XDG_DATA_HOME");
   std::string saved = old ? old : "";
@@ -124,7 +158,8 @@ TEST_F(Host, HeadlessRunExitsWithTheScriptsStatus) {
   auto run = [&](const std::string& scriptText, std::vector<std::string> extra = {}) {
     std::ofstream(dir / "run.script") << scriptText;
     std::vector<std::string> args = {"moravique", "--headless", "--script", (dir / "run.script").string(),
-                                     "--documents", (dir / "documents").string(), "--data", (dir / "data").string()};
+                                     "--documents", (dir / "documents").string(), "--data", (dir / "data").string(),
+                                     "--resources", MORAVIQUE_RESOURCES_DIR};
     args.insert(args.end(), extra.begin(), extra.end());
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
@@ -162,7 +197,8 @@ TEST_F(Host, EveryConsoleLineFromTheFirstReachesStandardOutput) {
   std::ofstream(dir / "data/preferences.json") << "[1, 2]";
   std::ofstream(dir / "run.script") << "wait 1\n";
   std::vector<std::string> args = {"moravique", "--headless", "--script", (dir / "run.script").string(),
-                                   "--documents", (dir / "documents").string(), "--data", (dir / "data").string()};
+                                   "--documents", (dir / "documents").string(), "--data", (dir / "data").string(),
+                                     "--resources", MORAVIQUE_RESOURCES_DIR};
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   host::AppEntry entry = [](Runtime& r) {
@@ -171,8 +207,8 @@ TEST_F(Host, EveryConsoleLineFromTheFirstReachesStandardOutput) {
   };
   testing::internal::CaptureStdout();
   EXPECT_EQ(host::runMain(static_cast<int>(argv.size()), argv.data(), entry, "moravique"), 0);
-  std::string out = testing::internal::GetCapturedStdout();
-  auto store = out.find("Preference store " + (dir / "data/preferences.json").string() + " is unreadable");
-  EXPECT_NE(store, std::string::npos) << out;
-  EXPECT_LT(store, out.find("the app's first line")) << out;
+  std::string printed = testing::internal::GetCapturedStdout();
+  auto store = printed.find("Preference store " + (dir / "data/preferences.json").string() + " is unreadable");
+  EXPECT_NE(store, std::string::npos) << printed;
+  EXPECT_LT(store, printed.find("the app's first line")) << printed;
 }

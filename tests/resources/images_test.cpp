@@ -4,7 +4,9 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -89,3 +91,61 @@ TEST(ResourceFonts, EachFontCoversSpanishAndPortuguese) {
 }
 
 }  // namespace
+
+namespace {
+double linear(double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); }
+double luminance(double r, double g, double b) { return 0.2126 * linear(r) + 0.7152 * linear(g) + 0.0722 * linear(b); }
+double contrast(double l1, double l2) { return (std::max(l1, l2) + 0.05) / (std::min(l1, l2) + 0.05); }
+
+// The luminances of a header button's round face as it shows on the gold header, pixel by pixel.
+std::vector<double> onGold(const std::string& file) {
+    Surface s = loadPng(resourcePath(file));
+    cairo_surface_t* img = s.get();
+    const int w = cairo_image_surface_get_width(img), h = cairo_image_surface_get_height(img);
+    const int stride = cairo_image_surface_get_stride(img);
+    cairo_surface_flush(img);
+    const unsigned char* data = cairo_image_surface_get_data(img);
+    const double gold[3] = {1.0, 0xC1 / 255.0, 0.0};
+    std::vector<double> out;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const double dx = (x + 0.5) / w - 0.5, dy = (y + 0.5) / h - 0.5;
+            if (dx * dx + dy * dy > 0.4 * 0.4) continue;
+            const std::uint32_t p = reinterpret_cast<const std::uint32_t*>(data + y * stride)[x];
+            const double a = (p >> 24) / 255.0;  // premultiplied: the colour over gold is c + (1 - a) * gold
+            double c[3] = {((p >> 16) & 0xFF) / 255.0, ((p >> 8) & 0xFF) / 255.0, (p & 0xFF) / 255.0};
+            for (int k = 0; k < 3; ++k) c[k] += (1 - a) * gold[k];
+            out.push_back(luminance(c[0], c[1], c[2]));
+        }
+    return out;
+}
+}  // namespace
+
+// White on the gold header is 1.6 : 1. The icon and what it stands on must differ at least as much
+// as body text must from its ground, and the pressed look must be plainly another.
+TEST(ResourceImages, HeaderButtonsAreLegibleOnTheGoldAndLookPressedWhenPressed) {
+    const std::vector<std::pair<std::string, std::string>> buttons = {
+        {"assets/images/home.png", "assets/images/homeOver.png"},
+        {"assets/images/back.png", "assets/images/backO.png"},
+        {"assets/images/oP.png", "assets/images/oPOver.png"},
+        {"assets/images/sHO.png", "assets/images/sHOver.png"}};
+    for (const auto& [released, pressed] : buttons) {
+        std::vector<double> faces[2];
+        int k = 0;
+        for (const std::string& file : {released, pressed}) {
+            SCOPED_TRACE(file);
+            faces[k] = onGold(file);
+            std::vector<double> l = faces[k++];
+            ASSERT_FALSE(l.empty());
+            std::sort(l.begin(), l.end());
+            // The darkest and the lightest tenth of the face: the icon and its ground, whichever is which.
+            const double dark = l[l.size() / 20], light = l[l.size() - 1 - l.size() / 20];
+            EXPECT_GE(contrast(dark, light), 4.5);
+        }
+        ASSERT_EQ(faces[0].size(), faces[1].size());
+        double change = 0;  // how far the face's pixels move, on average, when it is pressed
+        for (std::size_t i = 0; i < faces[0].size(); ++i)
+            change += std::fabs(faces[0][i] - faces[1][i]) / static_cast<double>(faces[0].size());
+        EXPECT_GT(change, 0.25) << released << " and " << pressed << " look alike";
+    }
+}

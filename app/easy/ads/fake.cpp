@@ -1,7 +1,10 @@
 #include "app/easy/ads/fake.h"
 
+#include <algorithm>
+
 #include "app/context.h"
 #include "app/easy/utils.h"
+#include "app/layout.h"
 #include "engine/runtime.h"
 
 namespace app::easy::ads {
@@ -9,25 +12,53 @@ namespace app::easy::ads {
 namespace {
 
 constexpr const char* kModule = "easy.ads.fake";
-// The system font; the engine has no bold system face, so the bold lines use it too.
-constexpr const char* kSystemFont = "";
-constexpr const char* kSystemFontBold = "";
+constexpr const char* kSystemFont = layout::faces::system;
+constexpr const char* kSystemFontBold = layout::faces::systemBold;
 const engine::Color kTray = engine::Color::gray(0.8);
 const engine::Color kInk{0, 0, 0, 1};
 
+// How a line that is too wide is kept inside its tray: the id and placement lines shrink, keeping
+// their proportions; the label and the titles keep their size and break onto further lines.
+enum class Fit { Shrink, Wrap };
+
 engine::Handle<engine::Text> line(engine::Group& parent, const std::string& text, const char* font, double size,
-                                  double y, double maxWidth) {
+                                  double y, double maxWidth, Fit fit) {
   engine::TextOptions o;
   o.text = text;
   o.font = font;
   o.fontSize = size;
   auto t = engine::newText(parent, o);
+  if (fit == Fit::Wrap && t->width > maxWidth && maxWidth > 0) {
+    t->removeSelf();
+    o.width = maxWidth;
+    o.align = "center";
+    t = engine::newText(parent, o);
+  }
   t->x = 0;
   t->y = y;
   t->setFillColor(kInk);
-  // Too wide a line shrinks, keeping its proportions, rather than being cut.
-  if (t->width > maxWidth && t->width > 0) t->xScale = t->yScale = maxWidth / t->width;
+  if (fit == Fit::Shrink && t->width > maxWidth && t->width > 0) t->xScale = t->yScale = maxWidth / t->width;
   return t;
+}
+
+// The height of one line of text in that face and size.
+double lineHeight(engine::Group& parent, const char* font, double size) {
+  engine::TextOptions o;
+  o.text = "Ag";
+  o.font = font;
+  o.fontSize = size;
+  auto t = engine::newText(parent, o);
+  const double h = t->height;
+  t->removeSelf();
+  return h;
+}
+
+// Moves a wrapped text up so that its bottom stays where a single line's would be, and answers its top.
+double growUpward(engine::Text& t, double singleLineHeight) {
+  const double bottom = t.y + singleLineHeight / 2;
+  t.anchorY = 1;
+  t.y = bottom;
+  return bottom - t.height;
 }
 
 }  // namespace
@@ -77,14 +108,33 @@ void Fake::showBanner(const std::string& network, std::optional<std::string> id,
   tray->addTapListener([](engine::TapEvent&) { return true; });
 
   const double quarter = trayHeight / 4;
-  line(*group, "FAKE " + network + " BANNER ", kSystemFont, kTextSize, id ? -quarter : 0, maxLine);
+  auto label = line(*group, "FAKE " + network + " BANNER ", kSystemFont, kTextSize, id ? -quarter : 0, maxLine, Fit::Wrap);
+  double idTop = trayHeight / 2;
   if (id && placement) {
-    auto idLine = line(*group, "id: " + *id, kSystemFont, kTextSize / 2, quarter, maxLine);
+    auto idLine = line(*group, "id: " + *id, kSystemFont, kTextSize / 2, quarter, maxLine, Fit::Shrink);
     idLine->anchorY = 1;
-    auto placementLine = line(*group, "placement: " + *placement, kSystemFont, kTextSize / 2, quarter, maxLine);
+    auto placementLine =
+        line(*group, "placement: " + *placement, kSystemFont, kTextSize / 2, quarter, maxLine, Fit::Shrink);
     placementLine->anchorY = 0;
+    idTop = quarter - idLine->height * idLine->yScale;
   } else if (id) {
-    line(*group, "id: " + *id, kSystemFont, kTextSize, quarter, maxLine);
+    auto idLine = line(*group, "id: " + *id, kSystemFont, kTextSize, quarter, maxLine, Fit::Shrink);
+    idTop = quarter - idLine->height * idLine->yScale / 2;
+  }
+  // A label on several lines ends where the id lines begin. Where the tray has no room for it (at
+  // this text size, beside an id line), it shrinks to one line after all: cut or spilled over the
+  // tray's edge, it would be worse.
+  const double single = lineHeight(*group, kSystemFont, kTextSize);
+  if (label->height > single * 1.5) {
+    const double room = id ? idTop + trayHeight / 2 : trayHeight;
+    if (label->height <= room) {
+      label->anchorY = 1;
+      label->y = id ? idTop : label->height / 2;
+    } else {
+      const double y = label->y;
+      label->removeSelf();
+      label = line(*group, "FAKE " + network + " BANNER ", kSystemFont, kTextSize, y, maxLine, Fit::Shrink);
+    }
   }
 
   const std::string where = position.value_or("bottom");
@@ -112,10 +162,17 @@ void Fake::showPanel(Slot& slot, const std::string& title, const std::optional<s
   tray->setFillColor(kTray);
   tray->addTouchListener([](engine::TouchEvent&) { return true; });
 
-  line(*group, "(DOUBLE-TAP TO CLOSE)", kSystemFontBold, kTextSize, -110, maxLine);
-  line(*group, title, kSystemFont, kTextSize, -60, maxLine);
-  if (id) line(*group, "id: " + *id, kSystemFont, kTextSize, 0, maxLine);
-  if (placement) line(*group, "placement: " + *placement, kSystemFont, kTextSize, 50, maxLine);
+  // Top to bottom; a title on several lines grows upward, and the close hint stays above it.
+  auto hint = line(*group, "(DOUBLE-TAP TO CLOSE)", kSystemFontBold, kTextSize, -110, maxLine, Fit::Wrap);
+  auto heading = line(*group, title, kSystemFont, kTextSize, -60, maxLine, Fit::Wrap);
+  const double single = lineHeight(*group, kSystemFont, kTextSize);
+  const double headingTop = heading->height > single * 1.5 ? growUpward(*heading, single) : -60 - single / 2;
+  if (hint->height > single * 1.5 || headingTop < -60 - single) {
+    hint->anchorY = 1;
+    hint->y = std::min(-110 + single / 2, headingTop - (50 - single));
+  }
+  if (id) line(*group, "id: " + *id, kSystemFont, kTextSize, 0, maxLine, Fit::Shrink);
+  if (placement) line(*group, "placement: " + *placement, kSystemFont, kTextSize, 50, maxLine, Fit::Shrink);
 
   slot.group = group;
   keepInFront(slot);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "engine/runtime.h"
+
 #include "engine/display/stage.h"
 #include "engine/system/console.h"
 
@@ -101,6 +103,37 @@ TEST(Display, LetterboxMetricsFromTheDevice) {
   EXPECT_DOUBLE_EQ(m.scale, 4);
   EXPECT_DOUBLE_EQ(m.screenOriginX, -20);
   EXPECT_DOUBLE_EQ(m.screenOriginY, 0);
+}
+
+// The runtime takes the content area, scaling, alignment and frame rate from the configuration it is
+// given, not from values of its own.
+TEST(Display, TheContentAreaScalingAlignmentAndFrameRateComeFromTheConfiguration) {
+  RuntimeConfig cfg;
+  cfg.content.width = 400;
+  cfg.content.height = 600;
+  cfg.content.xAlign = "left";
+  cfg.content.yAlign = "bottom";
+  cfg.content.fps = 30;
+  {
+    Runtime rt(cfg);  // the phone, 1080 x 1920
+    const auto& m = rt.metrics();
+    EXPECT_DOUBLE_EQ(m.contentWidth, 400);
+    EXPECT_DOUBLE_EQ(m.contentHeight, 600);
+    EXPECT_DOUBLE_EQ(m.scale, 2.7);
+    EXPECT_DOUBLE_EQ(m.screenOriginX, 0);
+    EXPECT_NEAR(m.screenOriginY, 600 - 1920 / 2.7, 1e-9);
+    EXPECT_DOUBLE_EQ(m.centerX(), 200);
+    int frames = 0;
+    rt.loop.addEnterFrame([&frames](const FrameEvent&) { ++frames; });
+    rt.advance(1010);
+    EXPECT_EQ(frames, 30);
+  }
+  cfg.content.scale = "zoomEven";
+  cfg.content.xAlign = cfg.content.yAlign = "center";
+  Runtime rt(cfg);
+  EXPECT_DOUBLE_EQ(rt.metrics().scale, 3.2);  // fills the screen's height, crops its sides
+  EXPECT_DOUBLE_EQ(rt.metrics().actualContentWidth, 1080 / 3.2);
+  EXPECT_DOUBLE_EQ(rt.metrics().screenOriginX, (400 - 1080 / 3.2) / 2);
 }
 
 TEST(Display, DumpAndFindByNameOrText) {

@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "engine/display/stage.h"
+#include "engine/render/fonts.h"
 #include "tests/support/temp_dir.h"
 #include "engine/render/graphics.h"
 #include "engine/system/console.h"
@@ -134,6 +135,17 @@ TEST(Render, FontsComeFromTheirFilesAndAMissingOneFallsBackOnce) {
   EXPECT_EQ(s.console.lines().size(), 1u);
   s.graphics->measureText(text, {"Other-Missing.ttf", 20});
   EXPECT_EQ(s.linesWith("Other-Missing.ttf"), 1u);
+}
+
+// The bold system font is a face of its own (wider strokes, wider text), found without a warning.
+TEST(Render, TheBoldSystemFontIsTheSystemFontsBoldFace) {
+  Scene s(kResources, device(640, 960));
+  const std::string text = "(DOUBLE-TAP TO CLOSE)";
+  Size regular = s.graphics->measureText(text, {kSystemFont, 28});
+  Size bold = s.graphics->measureText(text, {kSystemFontBold, 28});
+  EXPECT_GT(bold.width, regular.width * 1.05);
+  EXPECT_NEAR(bold.height, regular.height, regular.height * 0.1);
+  EXPECT_TRUE(s.console.lines().empty()) << s.console.lines().front();
 }
 
 TEST(Render, MissingOrBrokenImageDrawsAPlaceholderOfTheAskedSize) {
