@@ -1,5 +1,6 @@
 #include <algorithm>
 // The price calculator, on the shipped currency files and on files of the test's own.
+#include "app/config.h"
 #include "app/scenes/diamond.h"
 
 #include <gtest/gtest.h>
@@ -81,6 +82,7 @@ class CalculatorTest : public ::testing::Test {
     fs::create_directories(run / "documents");
     std::ofstream(run / "documents" / "settings.json") << json::array({s.language}).dump();
     engine::RuntimeConfig cfg;
+    cfg.content = app::config::engineContent();
     cfg.device = *engine::DeviceProfile::named(s.device);
     cfg.seed = s.seed;
     cfg.documentsDir = (run / "documents").string();
