@@ -91,8 +91,7 @@ class ButtonMaker {
  public:
   static constexpr const char* kVersion = "180714";
 
-  // The module, made once per run.
-  static std::shared_ptr<ButtonMaker> load(AppContext& ctx);
+  // Made once per run through `ctx.module<ButtonMaker>()`.
 
   explicit ButtonMaker(AppContext& ctx);
   ButtonMaker(const ButtonMaker&) = delete;

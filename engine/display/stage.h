@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -64,6 +65,9 @@ class Stage {
 
   Color background{0, 0, 0, 1};
 
+  // Told of every object the stage loses (the runtime drops what is bound to it).
+  std::function<void(const DisplayObject&)> onRemoved;
+
   TextMeasurer* measurer = nullptr;
   ImageInfo* images = nullptr;
 
@@ -98,6 +102,8 @@ class Stage {
   // The part of an object's bounds that can be seen: cut by every clipping ancestor and by the
   // visible area. Nothing when none of it shows. Scripts and tests aim their taps inside it.
   std::optional<Bounds> visibleBounds(const DisplayObject& object) const;
+  // Removes every object put on the stage (the scenes group itself stays, empty).
+  void clear();
   // Every text shown on the stage, front to back.
   std::vector<std::string> shownTexts() const;
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app_fixture.h"
+#include "tests/support/run_fixture.h"
 #include "engine/runtime.h"
 
 namespace {
@@ -19,12 +19,12 @@ using nlohmann::json;
 const std::string kNoDefault = "Warning! buttonMaker.getPreset() - Preset not defined: default";
 
 // Buttons of the built-in size, 200 x 60, centred at (160, 100): they span 60..260 by 70..130.
-class ButtonMakerTest : public apptest::AppFixture {
+class ButtonMakerTest : public testsupport::RunFixture {
  protected:
   void SetUp() override {
-    AppFixture::SetUp();
+    RunFixture::SetUp();
     bare();
-    maker = ButtonMaker::load(ctx());
+    maker = ctx().module<ButtonMaker>();
   }
   ButtonParams at(double x, double y, engine::Group* parent = nullptr) {
     ButtonParams p;
@@ -247,7 +247,7 @@ TEST_F(ButtonMakerTest, AListenerMayRemoveItsButton) {
 TEST_F(ButtonMakerTest, VersionPrintsTheModuleAndItsVersion) {
   EXPECT_EQ(maker->version(), "180714");
   EXPECT_TRUE(printed("buttonMaker\t180714"));
-  EXPECT_EQ(ButtonMaker::load(ctx()), maker) << "one module per run";
+  EXPECT_EQ(ctx().module<ButtonMaker>(), maker) << "one module per run";
 }
 
 }  // namespace
