@@ -10,6 +10,7 @@
 
 #include "engine/core/geometry.h"
 #include "engine/display/object.h"
+#include "engine/render/variants.h"
 #include "engine/system/device.h"
 
 namespace engine {
@@ -25,10 +26,7 @@ struct ContentConfig {
   std::string xAlign = "center";     // "left", "center" or "right"
   std::string yAlign = "center";     // "top", "center" or "bottom"
   int fps = 60;
-  struct ImageSuffix {
-    std::string suffix;
-    double factor;
-  };
+  using ImageSuffix = ImageVariant;
   std::vector<ImageSuffix> imageSuffix;  // higher-resolution variants of the image files
 };
 

@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/config.h"
 #include "app/context.h"
 #include "app/layout.h"
 #include "app/scenes/charDetailed.h"
@@ -80,6 +81,7 @@ class CharsTest : public ::testing::Test {
     documents_ = run / "documents";
     setLanguage(s.language);
     engine::RuntimeConfig cfg;
+    cfg.content = app::config::engineContent();  // as the app runs: its image variants too
     cfg.device = *engine::DeviceProfile::named("phone");
     cfg.seed = s.seed;
     cfg.documentsDir = (run / "documents").string();

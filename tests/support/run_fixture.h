@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "app/config.h"
 #include "app/context.h"
 #include "engine/runtime.h"
 #include "host/script.h"
@@ -269,6 +270,7 @@ class RunFixture : public ::testing::Test {
   }
   std::unique_ptr<engine::Runtime> makeRuntime(const RunOptions& o) const {
     engine::RuntimeConfig cfg;
+    cfg.content = app::config::engineContent();  // as the app runs: its image variants too
     if (o.device) {
       auto profile = engine::DeviceProfile::named(*o.device);
       EXPECT_TRUE(profile.has_value()) << "no device profile " << *o.device;
