@@ -1,10 +1,12 @@
 #pragma once
 // The app's globals, one set per run (the original kept them as process globals).
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <typeindex>
+#include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -23,6 +25,9 @@ struct Common;
 
 struct AppContext {
   explicit AppContext(engine::Runtime& runtime) : rt(runtime) {}
+  AppContext(const AppContext&) = delete;
+  AppContext& operator=(const AppContext&) = delete;
+  ~AppContext();
   engine::Runtime& rt;
 
   // Published by mainOriginal.
@@ -47,10 +52,45 @@ struct AppContext {
   int IndexControl1 = 0;
   engine::Handle<engine::DisplayObject> IndexControl2;
 
-  // Modules loaded once per run, kept here by name (e.g. "easy.utils"); each module's own
-  // accessor creates it on first use.
-  std::map<std::string, std::shared_ptr<void>> modules;
+  // A module of the run, reached by its type (`ctx.module<easy::Utils>()`): made on first use from
+  // the context, once per run. A module with a `loaded()` step runs it right after it is kept here,
+  // so that what it loads in turn can already reach it.
+  template <class T>
+  std::shared_ptr<T> module() {
+    for (auto& [type, m] : modules_)
+      if (type == std::type_index(typeid(T))) return std::static_pointer_cast<T>(m);
+    auto m = std::make_shared<T>(*this);
+    modules_.emplace_back(std::type_index(typeid(T)), m);
+    if constexpr (requires { m->loaded(); }) m->loaded();
+    return m;
+  }
+  // The module when it has been made in this run; nothing otherwise (and nothing is made).
+  template <class T>
+  std::shared_ptr<T> findModule() const {
+    for (auto& [type, m] : modules_)
+      if (type == std::type_index(typeid(T))) return std::static_pointer_cast<T>(m);
+    return nullptr;
+  }
+  template <class T>
+  bool hasModule() const {
+    return findModule<T>() != nullptr;
+  }
+  // Drops every module, the last made first (the end of a run).
+  void dropModules() {
+    while (!modules_.empty()) modules_.pop_back();
+  }
+
+ private:
+  // Keyed by the type that made each entry, so the one cast above is always to the right type.
+  std::vector<std::pair<std::type_index, std::shared_ptr<void>>> modules_;
 };
+
+// The run ends before the context: the scenes, their factories and every callback that refers
+// to the context go first, then the modules, the last made first.
+inline AppContext::~AppContext() {
+  rt.endRun();
+  dropModules();
+}
 
 // Registers every scene of the app and runs the start-up script; returns what must live for the run.
 std::shared_ptr<AppContext> start(engine::Runtime& rt);

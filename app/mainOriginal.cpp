@@ -9,7 +9,7 @@ namespace app {
 
 using nlohmann::json;
 
-MainOriginal::MainOriginal(AppContext& ctx) : ctx_(ctx) { ctx_.adsHelper = easy::ads::AppodealAds::load(ctx_); }
+MainOriginal::MainOriginal(AppContext& ctx) : ctx_(ctx) { ctx_.adsHelper = ctx_.module<easy::ads::AppodealAds>(); }
 
 void MainOriginal::willShow(engine::SceneEvent& e) {
   auto consent = ctx_.rt.prefs.get("app", "myString");

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "app/config.h"
 #include "app/context.h"
 #include "app/scenes/emotes.h"
 #include "engine/runtime.h"
@@ -40,6 +41,7 @@ struct Run {
     dir = fs::temp_directory_path() / "moravique-bench" / ("checklist-" + std::to_string(::getpid()) + "-" + std::to_string(++n));
     fs::remove_all(dir);
     engine::RuntimeConfig cfg;
+    cfg.content = app::config::engineContent();
     cfg.device = *engine::DeviceProfile::named("phone");
     cfg.documentsDir = (dir / "documents").string();
     cfg.dataDir = (dir / "data").string();

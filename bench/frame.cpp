@@ -19,6 +19,7 @@
 #include <sstream>
 #include <vector>
 
+#include "app/config.h"
 #include "app/context.h"
 #include "engine/display/stage.h"
 #include "engine/runtime.h"
@@ -72,7 +73,10 @@ const char* const kWords =
 
 struct Busy {
   explicit Busy(const DeviceProfile& d)
-      : graphics(makeGraphics(MORAVIQUE_RESOURCES_DIR, d.pixelWidth, d.pixelHeight, console)), stage(d, console) {
+      : graphics(makeGraphics(MORAVIQUE_RESOURCES_DIR, d.pixelWidth, d.pixelHeight, console,
+                              variantsFor(app::config::engineContent().imageSuffix,
+                                          ContentMetrics::forDevice(d, app::config::engineContent()).scale))),
+        stage(d, console) {
     stage.measurer = graphics.get();
     stage.images = graphics.get();
     Group& root = stage.root();
@@ -223,6 +227,7 @@ void homeScroll(benchmark::State& state) {
   namespace fs = std::filesystem;
   fs::path dir = fs::temp_directory_path() / ("moravique-bench-frame." + std::to_string(::getpid()));
   RuntimeConfig cfg;
+  cfg.content = app::config::engineContent();
   cfg.device = *DeviceProfile::named("phone");
   cfg.documentsDir = (dir / "documents").string();
   cfg.dataDir = (dir / "data").string();

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "app/config.h"
 #include "app/context.h"
 #include "app/scenes/diamond.h"
 #include "app/scenes/gunsDetailed.h"
@@ -31,6 +32,7 @@ struct Run {
     dir = fs::temp_directory_path() / "moravique-bench" / (std::to_string(::getpid()) + "-" + std::to_string(++n));
     fs::remove_all(dir);
     engine::RuntimeConfig cfg;
+    cfg.content = app::config::engineContent();
     cfg.device = *engine::DeviceProfile::named("phone");
     cfg.documentsDir = (dir / "documents").string();
     cfg.dataDir = (dir / "data").string();

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/config.h"
 #include "engine/runtime.h"
 
 extern char** environ;
@@ -170,6 +171,7 @@ void runToFirstFrame(benchmark::State& state) {
   fs::path dir = scratch();
   for (auto _ : state) {
     engine::RuntimeConfig cfg;
+    cfg.content = app::config::engineContent();
     cfg.documentsDir = (dir / "documents").string();
     cfg.dataDir = (dir / "data").string();
     cfg.temporaryDir = (dir / "tmp").string();

@@ -33,7 +33,8 @@ Runtime::Runtime(RuntimeConfig cfg)
       console(config.echo),
       clock(makeClock(config.realClock)),
       stage(config.device, console, config.content),
-      graphics(makeGraphics(config.resourcesDir, config.device.pixelWidth, config.device.pixelHeight, console)),
+      graphics(makeGraphics(config.resourcesDir, config.device.pixelWidth, config.device.pixelHeight, console,
+                            variantsFor(config.content.imageSuffix, stage.metrics().scale))),
       input(stage, loop),
       scenes(stage, loop, console),
       files(config.documentsDir, config.resourcesDir, config.temporaryDir, console),
@@ -51,15 +52,26 @@ Runtime::Runtime(RuntimeConfig cfg)
   stage.images = graphics.get();
   loop.skipMissedFrames = config.realClock;
   loop.setFrameRate(config.content.fps);
+  stage.onRemoved = [this](const DisplayObject& o) { loop.dropBoundTo(o); };
   // An unhandled back key leaves the app, as on the phone.
   input.onUnhandledBack = [this] { platform.requestExit(); };
 }
 
-Runtime::~Runtime() = default;
+// The stage goes before the loop; what it removes then needs no dropping.
+Runtime::~Runtime() { stage.onRemoved = nullptr; }
 
 void Runtime::advance(double ms) {
   if (auto* v = dynamic_cast<VirtualClock*>(clock.get())) v->set(loop.now() + ms);
   loop.advance(ms);
+}
+
+void Runtime::endRun() {
+  scenes.clear();
+  alerts.clear();
+  stage.clear();
+  input.clear();
+  audio->dropCompletions();
+  loop.clear();
 }
 
 void Runtime::suspend() { loop.dispatchEvent(AppEvent{"applicationSuspend", {{"name", "applicationSuspend"}}}); }

@@ -75,6 +75,10 @@ class Runtime {
   // Dispatches "applicationSuspend" / "applicationExit" (the hosts call these).
   void suspend();
   void exit();
+  // Ends what the app put into the run: its scenes and their factories, what is on the stage,
+  // alerts, touches and key listeners, plays' completions, timers, transitions and listeners.
+  // Whoever made the app calls it before what those refer to (the app context) goes.
+  void endRun();
 };
 
 }  // namespace engine

@@ -76,6 +76,20 @@ bool tokenize(const std::string& line, ScriptCommand& cmd, std::string& error) {
 
 std::string quote(const std::string& s) { return "\"" + s + "\""; }
 
+// "name=N" with a whole number N (digits, an optional minus sign): the name and the number.
+bool sceneParam(const std::string& word, std::string& key, long long& value) {
+  const std::size_t eq = word.find('=');
+  if (eq == 0 || eq == std::string::npos || eq + 1 == word.size()) return false;
+  const std::string digits = word.substr(eq + 1);
+  std::size_t from = digits[0] == '-' ? 1 : 0;
+  if (from == digits.size() || digits.size() - from > 15) return false;
+  for (std::size_t k = from; k < digits.size(); ++k)
+    if (digits[k] < '0' || digits[k] > '9') return false;
+  key = word.substr(0, eq);
+  value = std::stoll(digits);
+  return true;
+}
+
 // Checks a command's arguments; returns the reason when they do not fit.
 std::string check(const ScriptCommand& c) {
   auto n = c.args.size();
@@ -112,6 +126,12 @@ std::string check(const ScriptCommand& c) {
     if (n != 1) return name + " needs one text in double quotes (" + name + " \"Done\")";
   } else if (name == "expect-scene") {
     if (n != 1) return "expect-scene needs a scene name";
+  } else if (name == "open") {
+    std::string key;
+    long long value = 0;
+    bool ok = n >= 1 && !c.quoted[0] && !c.args[0].empty();
+    for (std::size_t k = 1; ok && k < n; ++k) ok = !c.quoted[k] && sceneParam(c.args[k], key, value);
+    if (!ok) return "open needs a scene name and at most whole-number parameters (open scenes.charDetailed i=3)";
   } else if (name == "expect-request") {
     if (n < 1 || n > 2) return "expect-request needs a kind and at most one text (expect-request openURL \"https://\")";
   } else {
@@ -147,7 +167,7 @@ class Runner {
 
  private:
   static bool isInput(const std::string& name) {
-    return name == "tap" || name == "drag" || name == "touch" || name == "key" || name == "alert";
+    return name == "tap" || name == "drag" || name == "touch" || name == "key" || name == "alert" || name == "open";
   }
   static double num(const std::string& s) {
     double v = 0;
@@ -234,6 +254,17 @@ class Runner {
     } else if (name == "expect-scene") {
       if (rt_.scenes.currentName() != a[0])
         return "expect-scene " + a[0] + ": the current scene is " + quote(rt_.scenes.currentName());
+    } else if (name == "open") {
+      // A plain scene change, as a screen's own code makes it: no effect, no time.
+      engine::GotoOptions options;
+      for (std::size_t k = 1; k < a.size(); ++k) {
+        std::string key;
+        long long value = 0;
+        sceneParam(a[k], key, value);
+        options.params[key] = value;
+      }
+      if (!rt_.scenes.isRegistered(a[0])) return "open " + a[0] + ": no scene has this name";
+      rt_.scenes.gotoScene(a[0], options);
     } else if (name == "expect-request") {
       for (const auto& r : rt_.platform.requests()) {
         if (r.kind != a[0]) continue;

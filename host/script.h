@@ -14,6 +14,7 @@
 //   expect "text"             fail unless a visible text contains it; expect-not: fail if one does
 //   expect-console "text"     fail unless a console line so far contains it
 //   expect-scene NAME         fail unless NAME is the current scene
+//   open scenes.chars i=3     a plain scene change to a named scene, with whole-number parameters
 //   expect-request KIND ["text"]  fail unless the app asked the platform for KIND (share, openURL,
 //                             exit, statusBar), with a message, address or style containing text
 #include <functional>

@@ -11,7 +11,6 @@ namespace widget = engine::widget;
 
 namespace {
 
-constexpr const char* kModule = "easy.buttonMaker";
 constexpr const char* kFillImage = "easy/fillW.png";
 
 // A colour of a preset: components from 0 to 1 ([r, g, b] or [r, g, b, a]) or a hex text.
@@ -145,15 +144,7 @@ void EasyButton::end(const engine::TouchEvent& e, bool inside, bool fired) {
 
 // ---- The module
 
-std::shared_ptr<ButtonMaker> ButtonMaker::load(AppContext& ctx) {
-  if (auto it = ctx.modules.find(kModule); it != ctx.modules.end())
-    return std::static_pointer_cast<ButtonMaker>(it->second);
-  auto maker = std::make_shared<ButtonMaker>(ctx);
-  ctx.modules[kModule] = maker;
-  return maker;
-}
-
-ButtonMaker::ButtonMaker(AppContext& ctx) : ctx_(ctx), utils_(Utils::load(ctx)) {}
+ButtonMaker::ButtonMaker(AppContext& ctx) : ctx_(ctx), utils_(ctx.module<Utils>()) {}
 
 std::string ButtonMaker::version() const {
   ctx_.rt.console.print(std::string("buttonMaker\t") + kVersion);

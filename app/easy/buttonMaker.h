@@ -13,6 +13,7 @@
 #include "engine/display/handle.h"
 #include "engine/display/object.h"
 #include "engine/input/input.h"
+#include "engine/render/fonts.h"
 #include "engine/widget/press.h"
 
 namespace app {
@@ -25,9 +26,8 @@ class Utils;
 class ButtonMaker;
 class EasyButton;
 
-// The platform's bold system font: the engine's system face stands for it until the engine has a
-// bold face of its own.
-inline constexpr const char* kBoldSystemFont = "";
+// The platform's bold system font: the engine's bold system face.
+inline constexpr const char* kBoldSystemFont = engine::kSystemFontBold;
 
 using ButtonListener = std::function<void(EasyButton& button, const engine::TouchEvent& event)>;
 
@@ -91,8 +91,7 @@ class ButtonMaker {
  public:
   static constexpr const char* kVersion = "180714";
 
-  // The module, made once per run.
-  static std::shared_ptr<ButtonMaker> load(AppContext& ctx);
+  // Made once per run through `ctx.module<ButtonMaker>()`.
 
   explicit ButtonMaker(AppContext& ctx);
   ButtonMaker(const ButtonMaker&) = delete;

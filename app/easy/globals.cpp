@@ -8,8 +8,12 @@
 namespace app::easy::globals {
 
 namespace {
-const char* const kModule = "easy.globals";
-}
+// What the last load published, kept in the run's context.
+struct Published {
+  explicit Published(AppContext&) {}
+  std::shared_ptr<const Globals> values;
+};
+}  // namespace
 
 double roundHalfUp(double n) {
   double r = std::floor(n + 0.5);
@@ -33,13 +37,12 @@ void load(AppContext& ctx) {
   g->top = roundHalfUp(-g->unusedHeight / 2);
   g->right = roundHalfUp(w + g->unusedWidth / 2);
   g->bottom = roundHalfUp(h + g->unusedHeight / 2);
-  ctx.modules[kModule] = g;
+  ctx.module<Published>()->values = std::move(g);
 }
 
 std::shared_ptr<const Globals> published(const AppContext& ctx) {
-  auto it = ctx.modules.find(kModule);
-  if (it == ctx.modules.end()) return nullptr;
-  return std::static_pointer_cast<const Globals>(it->second);
+  auto p = ctx.findModule<Published>();
+  return p ? p->values : nullptr;
 }
 
 }  // namespace app::easy::globals

@@ -1,7 +1,6 @@
 #pragma once
 // The visible area's metrics as plain values, every size and edge rounded to whole units. Nothing
-// in the app loads it; loading it publishes the values in the run's app context as "easy.globals"
-// and returns nothing.
+// in the app loads it; loading it publishes the values in the run's app context and returns nothing.
 #include <memory>
 
 namespace app {

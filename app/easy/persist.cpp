@@ -15,7 +15,6 @@ using nlohmann::json;
 
 namespace {
 
-constexpr const char* kModule = "easy.persist";
 constexpr const char* kDefaults = "defaults";
 
 json newTable() { return json{{kDefaults, json::object()}}; }
@@ -55,21 +54,16 @@ void store(json& table, const std::string& key, const json& value) {
 
 }  // namespace
 
-std::shared_ptr<Persist> Persist::load(AppContext& ctx) {
-  if (auto it = ctx.modules.find(kModule); it != ctx.modules.end())
-    return std::static_pointer_cast<Persist>(it->second);
-  auto persist = std::make_shared<Persist>(ctx);
-  ctx.modules[kModule] = persist;
-  std::weak_ptr<Persist> weak = persist;
+void Persist::loaded() {
+  std::weak_ptr<Persist> weak = weak_from_this();
   auto onSystem = [weak](const engine::AppEvent&) {
     if (auto self = weak.lock()) self->flush();
   };
-  persist->suspendListener_ = persist->utils_->listen("applicationSuspend", onSystem);
-  persist->exitListener_ = persist->utils_->listen("applicationExit", onSystem);
-  return persist;
+  suspendListener_ = utils_->listen("applicationSuspend", onSystem);
+  exitListener_ = utils_->listen("applicationExit", onSystem);
 }
 
-Persist::Persist(AppContext& ctx) : ctx_(ctx), utils_(Utils::load(ctx)) {}
+Persist::Persist(AppContext& ctx) : ctx_(ctx), utils_(ctx.module<Utils>()) {}
 
 // The listeners and timers are the runtime's; the module takes back what it gave it.
 Persist::~Persist() {

@@ -30,10 +30,10 @@ class Persist : public std::enable_shared_from_this<Persist> {
  public:
   static constexpr double kDefaultSaveDelay = 15;  // ms
 
-  // The module, made once per run; making it installs its listeners for suspend and exit.
-  static std::shared_ptr<Persist> load(AppContext& ctx);
-
+  // Made once per run through `ctx.module<Persist>()`; `loaded` installs its listeners for
+  // suspend and exit.
   explicit Persist(AppContext& ctx);
+  void loaded();
   ~Persist();
   Persist(const Persist&) = delete;
   Persist& operator=(const Persist&) = delete;

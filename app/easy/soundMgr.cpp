@@ -9,18 +9,9 @@
 namespace app::easy {
 
 namespace {
-constexpr const char* kModule = "easy.soundMgr";
 }
 
-std::shared_ptr<SoundMgr> SoundMgr::load(AppContext& ctx) {
-  if (auto it = ctx.modules.find(kModule); it != ctx.modules.end())
-    return std::static_pointer_cast<SoundMgr>(it->second);
-  auto mgr = std::make_shared<SoundMgr>(ctx);
-  ctx.modules[kModule] = mgr;
-  return mgr;
-}
-
-SoundMgr::SoundMgr(AppContext& ctx) : ctx_(ctx), utils_(Utils::load(ctx)) {}
+SoundMgr::SoundMgr(AppContext& ctx) : ctx_(ctx), utils_(ctx.module<Utils>()) {}
 
 std::optional<engine::SoundId> SoundMgr::addEffect(const std::string& name, const std::string& file) {
   return add(effects_, name, file);

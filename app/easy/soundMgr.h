@@ -29,8 +29,7 @@ struct SoundPlayOptions {
 
 class SoundMgr : public std::enable_shared_from_this<SoundMgr> {
  public:
-  // The module, made once per run.
-  static std::shared_ptr<SoundMgr> load(AppContext& ctx);
+  // Made once per run through `ctx.module<SoundMgr>()`.
 
   explicit SoundMgr(AppContext& ctx);
   SoundMgr(const SoundMgr&) = delete;

@@ -18,7 +18,6 @@ using nlohmann::json;
 
 namespace {
 
-constexpr const char* kModule = "easy.utils";
 constexpr const char* kWhiteSpace = " \t\n\r\v\f";
 
 std::string lower(std::string s) {
@@ -63,13 +62,9 @@ std::vector<std::tuple<std::string, std::string, const json*>> entries(const jso
 
 }  // namespace
 
-std::shared_ptr<Utils> Utils::load(AppContext& ctx) {
-  if (auto it = ctx.modules.find(kModule); it != ctx.modules.end()) return std::static_pointer_cast<Utils>(it->second);
-  auto utils = std::make_shared<Utils>(ctx);
-  ctx.modules[kModule] = utils;
-  utils->files = std::make_shared<files::Files>();
-  utils->files->prepare(*utils);
-  return utils;
+void Utils::loaded() {
+  files = std::make_shared<files::Files>();
+  files->prepare(*this);
 }
 
 Utils::Utils(AppContext& ctx)
@@ -138,6 +133,12 @@ engine::ListenerId Utils::listen(const std::string& eventName, std::function<voi
   return ctx_.rt.loop.addEventListener(eventName, std::move(fn));
 }
 
+void Utils::listen(const std::string& eventName, EventListenerObject& object,
+                   std::function<void(const engine::AppEvent&)> fn) {
+  if (auto it = object.members.find(eventName); it != object.members.end()) ignore(eventName, it->second);
+  object.members[eventName] = ctx_.rt.loop.addEventListener(eventName, std::move(fn), object.display);
+}
+
 void Utils::ignore(const std::string& eventName, engine::ListenerId listener) {
   ctx_.rt.loop.removeEventListener(listener);
 }
@@ -154,6 +155,7 @@ void Utils::ignoreList(const std::vector<std::string>& eventNames, EventListener
 
 bool Utils::autoIgnore(const std::string& eventName, EventListenerObject& object) {
   if (isValid(object.display)) return false;
+  // A listener bound to the display object went with it; one added by hand goes here.
   if (auto it = object.members.find(eventName); it != object.members.end()) {
     ignore(eventName, it->second);
     object.members.erase(it);

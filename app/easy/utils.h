@@ -44,10 +44,10 @@ class Utils {
  public:
   static constexpr const char* kVersion = "180714";
 
-  // The module, made once per run: reads the platform facts and prepares the file utilities.
-  static std::shared_ptr<Utils> load(AppContext& ctx);
-
+  // Made once per run through `ctx.module<Utils>()`: reads the platform facts, then `loaded`
+  // prepares the file utilities.
   explicit Utils(AppContext& ctx);
+  void loaded();
   Utils(const Utils&) = delete;
   Utils& operator=(const Utils&) = delete;
 
@@ -78,6 +78,10 @@ class Utils {
   engine::AlertId easyAlert(const std::string& title, const std::string& message,
                             std::vector<AlertButton> buttons = {});
   engine::ListenerId listen(const std::string& eventName, std::function<void(const engine::AppEvent&)> fn);
+  // Listens on the object's behalf (its member of that name), bound to its display object: removing
+  // that object stops the listener at once.
+  void listen(const std::string& eventName, EventListenerObject& object,
+              std::function<void(const engine::AppEvent&)> fn);
   void ignore(const std::string& eventName, engine::ListenerId listener);
   void ignoreList(const std::vector<std::string>& eventNames, EventListenerObject* object);
   bool autoIgnore(const std::string& eventName, EventListenerObject& object);

@@ -1,6 +1,8 @@
 #include "app/scenes/registry.h"
 
 #include "app/context.h"
+#include "app/scenes/charDetailed.h"
+#include "app/scenes/chars.h"
 #include "app/scenes/diamond.h"
 #include "app/scenes/emotes.h"
 #include "app/scenes/guns.h"
@@ -21,6 +23,8 @@ void registerScreens(AppContext& ctx) {
   ctx.rt.scenes.registerScene("scenes.emotes", [c] { return std::make_unique<Emotes>(*c); });
   ctx.rt.scenes.registerScene("scenes.map", [c] { return std::make_unique<Map>(*c); });
   ctx.rt.scenes.registerScene("scenes.opt", [c] { return std::make_unique<Opt>(*c); });
+  ctx.rt.scenes.registerScene("scenes.chars", [c] { return std::make_unique<Chars>(*c); });
+  ctx.rt.scenes.registerScene("scenes.charDetailed", [c] { return std::make_unique<CharDetailed>(*c); });
 }
 
 }  // namespace app::scenes

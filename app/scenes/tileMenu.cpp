@@ -51,7 +51,7 @@ TileMenuInstance makeChars() {
   t.count = 28;
   t.image = [](int i) { return "assets/images/chars/cc" + std::to_string(i) + "-min.png"; };
   t.tileHeight = square;
-  t.padTile = 24;
+  t.padTile = 28;  // the same room below the last tile as the other two menus
   t.indexGlobal = &AppContext::IndexControl1;
   t.tileGlobal = &AppContext::IndexControl2;
   t.tintedGlobal = nullptr;

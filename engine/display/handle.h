@@ -1,13 +1,34 @@
 #pragma once
 #include <memory>
+#include <string_view>
 #include <type_traits>
 
 namespace engine {
 
+// Debug and sanitizer builds stop at a dead handle that is dereferenced; others give nullptr.
+#if !defined(NDEBUG) || defined(MORAVIQUE_CHECKED_HANDLES)
+inline constexpr bool kCheckedHandles = true;
+#else
+inline constexpr bool kCheckedHandles = false;
+#endif
+
 class DisplayObject;
 namespace detail {
 bool isRemoved(const DisplayObject* object);
+// Prints which kind of handle was dereferenced with its object gone, and aborts.
+[[noreturn]] void deadHandle(std::string_view kind);
+
+// The name of T as the compiler spells it, e.g. "engine::Group".
+template <class T>
+constexpr std::string_view typeName() {
+  std::string_view f = __PRETTY_FUNCTION__;
+  auto start = f.find("T = ");
+  if (start == std::string_view::npos) return "object";
+  start += 4;
+  auto end = f.find_first_of(";]", start);
+  return f.substr(start, end - start);
 }
+}  // namespace detail
 
 // A weak handle on a display object: it knows when its object has been removed or destroyed.
 // Only a parent group owns its children; everything else holds one of these.
@@ -27,8 +48,8 @@ class Handle {
   explicit operator bool() const { return valid(); }
   // nullptr once the object is gone. Safe on the one loop thread: only the parent owns it.
   T* get() const { return valid() ? p_.lock().get() : nullptr; }
-  T* operator->() const { return get(); }
-  T& operator*() const { return *get(); }
+  T* operator->() const { return checked(); }
+  T& operator*() const { return *checked(); }
   std::shared_ptr<T> lock() const { return valid() ? p_.lock() : nullptr; }
   const std::weak_ptr<T>& weak() const { return p_; }
   // The same object, whether or not it is still there.
@@ -44,6 +65,12 @@ class Handle {
   }
 
  private:
+  T* checked() const {
+    T* object = get();
+    if constexpr (kCheckedHandles)
+      if (!object) detail::deadHandle(detail::typeName<T>());
+    return object;
+  }
   std::weak_ptr<T> p_;
 };
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "engine/display/stage.h"
@@ -12,6 +14,13 @@ namespace engine {
 
 namespace detail {
 bool isRemoved(const DisplayObject* object) { return object == nullptr || object->removed(); }
+
+void deadHandle(std::string_view kind) {
+  std::fprintf(stderr, "a dead handle was dereferenced: Handle<%.*s> (its object has been removed)\n",
+               static_cast<int>(kind.size()), kind.data());
+  std::fflush(stderr);
+  std::abort();
+}
 }  // namespace detail
 
 namespace {
@@ -72,6 +81,7 @@ void DisplayObject::markRemoved() {
   removed_ = true;
   touchListeners_.clear();
   tapListeners_.clear();
+  if (stage_ && stage_->onRemoved) stage_->onRemoved(*this);
 }
 
 void DisplayObject::removeSelf() {

@@ -53,6 +53,14 @@ Stage::Stage(const DeviceProfile& device, Console& console, const ContentConfig&
   scenes_ = scenes.get();
 }
 
+void Stage::clear() {
+  for (Group* g : {scenes_, overlay_.get(), root_.get()}) {
+    auto children = g->children();  // removing changes the list
+    for (auto& c : children)
+      if (c.get() != scenes_) c->removeSelf();
+  }
+}
+
 Stage::~Stage() {
   root_->markRemoved();
   overlay_->markRemoved();

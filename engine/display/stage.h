@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "engine/core/geometry.h"
 #include "engine/display/object.h"
+#include "engine/render/variants.h"
 #include "engine/system/device.h"
 
 namespace engine {
@@ -24,10 +26,7 @@ struct ContentConfig {
   std::string xAlign = "center";     // "left", "center" or "right"
   std::string yAlign = "center";     // "top", "center" or "bottom"
   int fps = 60;
-  struct ImageSuffix {
-    std::string suffix;
-    double factor;
-  };
+  using ImageSuffix = ImageVariant;
   std::vector<ImageSuffix> imageSuffix;  // higher-resolution variants of the image files
 };
 
@@ -66,6 +65,9 @@ class Stage {
 
   Color background{0, 0, 0, 1};
 
+  // Told of every object the stage loses (the runtime drops what is bound to it).
+  std::function<void(const DisplayObject&)> onRemoved;
+
   TextMeasurer* measurer = nullptr;
   ImageInfo* images = nullptr;
 
@@ -100,6 +102,8 @@ class Stage {
   // The part of an object's bounds that can be seen: cut by every clipping ancestor and by the
   // visible area. Nothing when none of it shows. Scripts and tests aim their taps inside it.
   std::optional<Bounds> visibleBounds(const DisplayObject& object) const;
+  // Removes every object put on the stage (the scenes group itself stays, empty).
+  void clear();
   // Every text shown on the stage, front to back.
   std::vector<std::string> shownTexts() const;
 

@@ -139,4 +139,11 @@ bool Input::key(const std::string& keyName, const std::string& phase) {
   return handled;
 }
 
+void Input::clear() {
+  active_.clear();
+  focus_.clear();
+  keyListeners_.clear();
+  tapCount_ = 0;
+}
+
 }  // namespace engine

@@ -56,6 +56,9 @@ class Input {
   bool key(const std::string& keyName, const std::string& phase);
   std::function<void()> onUnhandledBack;
 
+  // Forgets every touch under way, focus and key listener (the end of a run).
+  void clear();
+
   // Objects under a point, front to back, that could take a touch.
   std::vector<Handle<DisplayObject>> hitTest(double x, double y) const;
 

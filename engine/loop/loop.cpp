@@ -8,15 +8,79 @@
 
 namespace engine {
 
+Loop::Owner Loop::bind(std::uint64_t id, Handle<DisplayObject> owner) {
+  Owner o;
+  if (DisplayObject* object = owner.get()) {
+    o.object = object;
+    bound_[object].push_back(id);
+  }
+  o.handle = std::move(owner);
+  return o;
+}
+
+void Loop::unbind(std::uint64_t id, const Owner& owner) {
+  if (!owner.object) return;
+  auto it = bound_.find(owner.object);
+  if (it == bound_.end()) return;
+  std::erase(it->second, id);
+  if (it->second.empty()) bound_.erase(it);
+}
+
+void Loop::dropBoundTo(const DisplayObject& owner) {
+  auto it = bound_.find(&owner);
+  if (it == bound_.end()) return;
+  auto ids = std::move(it->second);
+  bound_.erase(it);
+  for (std::uint64_t id : ids) {
+    // Taken out before it is destroyed: what its captures do then cannot disturb the maps.
+    if (auto t = timers_.find(id); t != timers_.end()) {
+      auto gone = std::move(t->second);
+      timers_.erase(t);
+    } else if (auto f = frameListeners_.find(id); f != frameListeners_.end()) {
+      auto gone = std::move(f->second);
+      frameListeners_.erase(f);
+    } else if (auto e = eventListeners_.find(id); e != eventListeners_.end()) {
+      auto gone = std::move(e->second);
+      eventListeners_.erase(e);
+    } else if (auto tr = transitions_.find(id); tr != transitions_.end()) {
+      auto gone = std::move(tr->second);
+      transitions_.erase(tr);
+    }
+  }
+}
+
 TimerId Loop::performWithDelay(double delayMs, std::function<void()> fn, int iterations, Handle<DisplayObject> owner) {
   TimerId id = nextId_++;
   delayMs = std::max(0.0, delayMs);
-  bool bound = owner.valid();
-  timers_[id] = Timer{now_ + delayMs, delayMs, iterations, seq_++, std::move(fn), std::move(owner), bound};
+  timers_[id] = Timer{now_ + delayMs, delayMs, iterations, seq_++, std::move(fn), bind(id, std::move(owner))};
   return id;
 }
 
-void Loop::cancel(TimerId id) { timers_.erase(id); }
+void Loop::cancel(TimerId id) {
+  auto it = timers_.find(id);
+  if (it == timers_.end()) return;
+  auto gone = std::move(it->second);
+  timers_.erase(it);
+  unbind(id, gone.owner);
+}
+
+bool Loop::isPending(TimerId id) const {
+  auto it = timers_.find(id);
+  return it != timers_.end() && !it->second.owner.gone();
+}
+
+void Loop::clear() {
+  // Moved out first: a callback's captures may, while being destroyed, ask the loop for something.
+  auto timers = std::move(timers_);
+  auto transitions = std::move(transitions_);
+  auto frames = std::move(frameListeners_);
+  auto events = std::move(eventListeners_);
+  timers_.clear();
+  transitions_.clear();
+  frameListeners_.clear();
+  eventListeners_.clear();
+  bound_.clear();
+}
 
 TransitionId Loop::transitionTo(Handle<DisplayObject> target, TransitionParams params) {
   TransitionId id = nextId_++;
@@ -29,31 +93,68 @@ TransitionId Loop::transitionTo(Handle<DisplayObject> target, TransitionParams p
     if (t.has[i]) t.to[i] = **fields[i];
   }
   t.params = std::move(params);
+  if (DisplayObject* object = t.target.get()) {
+    t.object = object;
+    bound_[object].push_back(id);
+  }
   transitions_[id] = std::move(t);
   return id;
 }
 
-void Loop::cancelTransition(TransitionId id) { transitions_.erase(id); }
+void Loop::eraseTransition(std::map<TransitionId, Transition>::iterator it) {
+  Owner owner{it->second.target, it->second.object};
+  TransitionId id = it->first;
+  auto gone = std::move(it->second);
+  transitions_.erase(it);
+  unbind(id, owner);
+}
+
+void Loop::cancelTransition(TransitionId id) {
+  if (auto it = transitions_.find(id); it != transitions_.end()) eraseTransition(it);
+}
 
 void Loop::cancelTransitionsOf(const DisplayObject* target) {
-  std::erase_if(transitions_, [&](auto& kv) { return kv.second.target.same(target); });
+  std::vector<TransitionId> ids;
+  for (auto& [id, t] : transitions_)
+    if (t.target.same(target)) ids.push_back(id);
+  for (auto id : ids) cancelTransition(id);
 }
 
-ListenerId Loop::addEnterFrame(std::function<void(const FrameEvent&)> fn) {
+ListenerId Loop::addEnterFrame(std::function<void(const FrameEvent&)> fn, Handle<DisplayObject> owner) {
   ListenerId id = nextId_++;
-  frameListeners_[id] = std::move(fn);
+  frameListeners_[id] = FrameListener{std::move(fn), bind(id, std::move(owner))};
   return id;
 }
 
-void Loop::removeEnterFrame(ListenerId id) { frameListeners_.erase(id); }
+void Loop::removeEnterFrame(ListenerId id) {
+  auto it = frameListeners_.find(id);
+  if (it == frameListeners_.end()) return;
+  auto gone = std::move(it->second);
+  frameListeners_.erase(it);
+  unbind(id, gone.owner);
+}
 
-ListenerId Loop::addEventListener(const std::string& name, std::function<void(const AppEvent&)> fn) {
+std::size_t Loop::enterFrameListeners() const {
+  std::size_t n = 0;
+  for (auto& [id, l] : frameListeners_)
+    if (!l.owner.gone()) ++n;
+  return n;
+}
+
+ListenerId Loop::addEventListener(const std::string& name, std::function<void(const AppEvent&)> fn,
+                                  Handle<DisplayObject> owner) {
   ListenerId id = nextId_++;
-  eventListeners_[id] = Listener{name, std::move(fn)};
+  eventListeners_[id] = Listener{name, std::move(fn), bind(id, std::move(owner))};
   return id;
 }
 
-void Loop::removeEventListener(ListenerId id) { eventListeners_.erase(id); }
+void Loop::removeEventListener(ListenerId id) {
+  auto it = eventListeners_.find(id);
+  if (it == eventListeners_.end()) return;
+  auto gone = std::move(it->second);
+  eventListeners_.erase(it);
+  unbind(id, gone.owner);
+}
 
 void Loop::dispatchEvent(const AppEvent& event) {
   std::vector<ListenerId> ids;
@@ -62,6 +163,10 @@ void Loop::dispatchEvent(const AppEvent& event) {
   for (auto id : ids) {
     auto it = eventListeners_.find(id);
     if (it == eventListeners_.end()) continue;  // removed by an earlier listener
+    if (it->second.owner.gone()) {
+      removeEventListener(id);
+      continue;
+    }
     auto fn = it->second.fn;
     fn(event);
   }
@@ -78,13 +183,13 @@ void Loop::fireTimers() {
     auto it = timers_.find(id);
     if (it == timers_.end()) continue;  // cancelled by an earlier timer of this tick
     Timer& t = it->second;
-    if (t.bound && !t.owner.valid()) {
-      timers_.erase(it);
+    if (t.owner.gone()) {
+      cancel(id);
       continue;
     }
     auto fn = t.fn;
     if (t.remaining == 1) {
-      timers_.erase(it);
+      cancel(id);
     } else {
       if (t.remaining > 1) --t.remaining;
       t.due += std::max(t.delay, 1.0);
@@ -104,7 +209,7 @@ void Loop::stepTransitions() {
     Transition& t = it->second;
     DisplayObject* o = t.target.get();
     if (!o) {
-      transitions_.erase(it);
+      eraseTransition(it);
       continue;
     }
     if (now_ < t.start) continue;
@@ -123,7 +228,7 @@ void Loop::stepTransitions() {
     }
     if (f >= 1.0) {
       auto done = std::move(t.params.onComplete);
-      transitions_.erase(it);
+      eraseTransition(it);
       if (done) done();
     }
   }
@@ -138,7 +243,11 @@ void Loop::frameTick() {
   for (auto id : ids) {
     auto it = frameListeners_.find(id);
     if (it == frameListeners_.end()) continue;
-    auto fn = it->second;
+    if (it->second.owner.gone()) {
+      removeEnterFrame(id);
+      continue;
+    }
+    auto fn = it->second.fn;
     fn(e);
   }
   if (onFrame) onFrame(e);
@@ -176,8 +285,9 @@ void Loop::runUntil(double t) {
 
 double Loop::nextWakeTime(bool wantFrame) const {
   double next = std::numeric_limits<double>::infinity();
-  for (auto& [id, tm] : timers_) next = std::min(next, tm.due);
-  if (wantFrame || !frameListeners_.empty() || !transitions_.empty()) next = std::min(next, frameTime(frame_ + 1));
+  for (auto& [id, tm] : timers_)
+    if (!tm.owner.gone()) next = std::min(next, tm.due);
+  if (wantFrame || enterFrameListeners() > 0 || !transitions_.empty()) next = std::min(next, frameTime(frame_ + 1));
   return std::max(next, now_);
 }
 

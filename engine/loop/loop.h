@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -56,25 +57,35 @@ class Loop {
 
   double now() const { return now_; }
 
+  // Timers, per-frame listeners and application-wide listeners can be bound to a display object
+  // (the owner): removing the owner drops everything bound to it at once, and an owner gone by
+  // any other way keeps its bound work from running. A transition is bound to its target.
+
   // iterations: 1 for a one-shot; 0 or less repeats until cancelled.
-  // A timer bound to an owner stops when the owner is removed.
   TimerId performWithDelay(double delayMs, std::function<void()> fn, int iterations = 1,
                            Handle<DisplayObject> owner = {});
   void cancel(TimerId id);
-  bool isPending(TimerId id) const { return timers_.count(id) != 0; }
+  bool isPending(TimerId id) const;
 
   TransitionId transitionTo(Handle<DisplayObject> target, TransitionParams params);
   void cancelTransition(TransitionId id);
   void cancelTransitionsOf(const DisplayObject* target);
   std::size_t activeTransitions() const { return transitions_.size(); }
 
-  ListenerId addEnterFrame(std::function<void(const FrameEvent&)> fn);
+  ListenerId addEnterFrame(std::function<void(const FrameEvent&)> fn, Handle<DisplayObject> owner = {});
   void removeEnterFrame(ListenerId id);
-  std::size_t enterFrameListeners() const { return frameListeners_.size(); }
+  std::size_t enterFrameListeners() const;
 
-  ListenerId addEventListener(const std::string& name, std::function<void(const AppEvent&)> fn);
+  ListenerId addEventListener(const std::string& name, std::function<void(const AppEvent&)> fn,
+                              Handle<DisplayObject> owner = {});
   void removeEventListener(ListenerId id);
   void dispatchEvent(const AppEvent& event);
+
+  // Drops everything bound to the object (the runtime calls it when the stage removes one).
+  void dropBoundTo(const DisplayObject& owner);
+
+  // Drops every timer, transition and listener (the end of a run); `onFrame` stays.
+  void clear();
 
   // Runs every tick up to and including time t (ms). Used by both clocks: the real host passes the
   // real time, tests and scripts a virtual one.
@@ -95,17 +106,23 @@ class Loop {
   std::uint64_t frameCount() const { return frame_; }
 
  private:
+  // Whose work an entry is: nobody's, or a display object's that may be gone.
+  struct Owner {
+    Handle<DisplayObject> handle;
+    const DisplayObject* object = nullptr;  // set when bound
+    bool gone() const { return object && !handle.valid(); }
+  };
   struct Timer {
     double due;
     double delay;
     int remaining;  // <= 0: forever
     std::uint64_t seq;
     std::function<void()> fn;
-    Handle<DisplayObject> owner;
-    bool bound;
+    Owner owner;
   };
   struct Transition {
     Handle<DisplayObject> target;
+    const DisplayObject* object = nullptr;  // the target, to unbind it once gone
     TransitionParams params;
     double start;  // ms when the delay ends
     bool begun = false;
@@ -116,8 +133,17 @@ class Loop {
   struct Listener {
     std::string name;
     std::function<void(const AppEvent&)> fn;
+    Owner owner;
+  };
+  struct FrameListener {
+    std::function<void(const FrameEvent&)> fn;
+    Owner owner;
   };
 
+  Owner bind(std::uint64_t id, Handle<DisplayObject> owner);
+  void unbind(std::uint64_t id, const Owner& owner);
+
+  void eraseTransition(std::map<TransitionId, Transition>::iterator it);
   void fireTimers();
   void frameTick();
   // Whole milliseconds stay exact: frame 3 at 60 per second is 50, not 50.00000000000001.
@@ -131,8 +157,10 @@ class Loop {
   std::uint64_t seq_ = 0;
   std::map<TimerId, Timer> timers_;
   std::map<TransitionId, Transition> transitions_;
-  std::map<ListenerId, std::function<void(const FrameEvent&)>> frameListeners_;
+  std::map<ListenerId, FrameListener> frameListeners_;
   std::map<ListenerId, Listener> eventListeners_;
+  // The ids of what is bound to each owner.
+  std::unordered_map<const DisplayObject*, std::vector<std::uint64_t>> bound_;
 };
 
 }  // namespace engine

@@ -76,9 +76,10 @@ constexpr unsigned kMaxWorkers = 8;
 
 class CairoGraphics final : public Graphics {
  public:
-  CairoGraphics(const std::string& resourcesDir, int pw, int ph, Console& console)
+  CairoGraphics(const std::string& resourcesDir, int pw, int ph, Console& console, std::vector<ImageVariant> variants)
       : console_(console), fonts_(resourcesDir, console),
-        pool_(std::clamp(std::thread::hardware_concurrency(), 1u, kMaxWorkers)), images_(resourcesDir, pool_),
+        pool_(std::clamp(std::thread::hardware_concurrency(), 1u, kMaxWorkers)),
+        images_(resourcesDir, pool_, std::move(variants)),
         width_(std::max(1, pw)), height_(std::max(1, ph)) {
     surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width_, height_);
     cr_ = cairo_create(surface_);
@@ -426,13 +427,14 @@ class CairoGraphics final : public Graphics {
       cairo_set_source_surface(cr, img, 0, 0);
     } else {
       cairo_surface_t* src = images_.source(*p.file);
-      int cw = p.crop.w > 0 ? p.crop.w : cairo_image_surface_get_width(src);
-      int ch = p.crop.h > 0 ? p.crop.h : cairo_image_surface_get_height(src);
+      ImageCache::Crop c = images_.inDrawnPixels(*p.file, p.crop);  // the drawn variant's pixels
+      int cw = c.w > 0 ? c.w : cairo_image_surface_get_width(src);
+      int ch = c.h > 0 ? c.h : cairo_image_surface_get_height(src);
       cairo_rectangle(cr, b.xMin, b.yMin, b.width(), b.height());
       cairo_clip(cr);
       cairo_translate(cr, b.xMin, b.yMin);
       cairo_scale(cr, b.width() / cw, b.height() / ch);
-      cairo_set_source_surface(cr, src, -p.crop.x, -p.crop.y);
+      cairo_set_source_surface(cr, src, -c.x, -c.y);
       cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
     }
     if (a >= 1)
@@ -486,8 +488,8 @@ class CairoGraphics final : public Graphics {
 }  // namespace
 
 std::unique_ptr<Graphics> makeGraphics(const std::string& resourcesDir, int pixelWidth, int pixelHeight,
-                                       Console& console) {
-  return std::make_unique<CairoGraphics>(resourcesDir, pixelWidth, pixelHeight, console);
+                                       Console& console, std::vector<ImageVariant> variants) {
+  return std::make_unique<CairoGraphics>(resourcesDir, pixelWidth, pixelHeight, console, std::move(variants));
 }
 
 }  // namespace engine

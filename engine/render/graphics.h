@@ -7,6 +7,7 @@
 
 #include "engine/core/geometry.h"
 #include "engine/display/object.h"
+#include "engine/render/variants.h"
 
 namespace engine {
 
@@ -55,7 +56,8 @@ class Graphics : public TextMeasurer, public ImageInfo {
 };
 
 // Fonts are looked up by file name at the top of resourcesDir; images relative to it.
+// `variants`, best first, are the image files drawn in place of each base file (variantsFor()).
 std::unique_ptr<Graphics> makeGraphics(const std::string& resourcesDir, int pixelWidth, int pixelHeight,
-                                       Console& console);
+                                       Console& console, std::vector<ImageVariant> variants = {});
 
 }  // namespace engine

@@ -165,8 +165,28 @@ void WorkerPool::work() {
   }
 }
 
-ImageCache::ImageCache(std::string resourcesDir, WorkerPool& pool)
-    : resourcesDir_(std::move(resourcesDir)), pool_(pool) {}
+std::string variantFile(const std::string& file, const std::string& suffix) {
+  if (suffix.empty()) return file;
+  auto dot = file.rfind('.');
+  auto slash = file.rfind('/');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return file + suffix;
+  return file.substr(0, dot) + suffix + file.substr(dot);
+}
+
+std::vector<ImageVariant> variantsFor(std::vector<ImageVariant> suffixes, double contentScale) {
+  std::erase_if(suffixes, [](const ImageVariant& v) { return v.suffix.empty() || !(v.factor > 1); });
+  std::stable_sort(suffixes.begin(), suffixes.end(),
+                   [](const ImageVariant& a, const ImageVariant& b) { return a.factor > b.factor; });
+  // From the largest down: drop those that a smaller factor already covers.
+  std::size_t first = 0;
+  while (first + 1 < suffixes.size() && suffixes[first + 1].factor >= contentScale) ++first;
+  if (first < suffixes.size() && suffixes[first].factor > contentScale && contentScale <= 1) first = suffixes.size();
+  suffixes.erase(suffixes.begin(), suffixes.begin() + static_cast<std::ptrdiff_t>(first));
+  return suffixes;
+}
+
+ImageCache::ImageCache(std::string resourcesDir, WorkerPool& pool, std::vector<ImageVariant> variants)
+    : resourcesDir_(std::move(resourcesDir)), pool_(pool), variants_(std::move(variants)) {}
 
 ImageCache::~ImageCache() {
   for (auto& [f, e] : sources_) {
@@ -180,10 +200,29 @@ ImageCache::Source& ImageCache::entry(const std::string& file) {
   auto it = sources_.find(file);
   if (it != sources_.end()) return it->second;
   Source e;
-  int w = 0, h = 0;
   if (!file.empty()) {
-    e.path = file.front() == '/' ? file : resourcesDir_ + "/" + file;
-    if (readPngSize(e.path, w, h)) e.size = Size{static_cast<double>(w), static_cast<double>(h)};
+    const std::string base = file.front() == '/' ? file : resourcesDir_ + "/" + file;
+    int bw = 0, bh = 0;
+    bool hasBase = readPngSize(base, bw, bh);
+    // The best variant present; a missing one falls back to the next one down, then to the base.
+    for (const ImageVariant& v : variants_) {
+      std::string path = variantFile(base, v.suffix);
+      int w = 0, h = 0;
+      if (v.suffix.empty() || v.factor <= 0 || !readPngSize(path, w, h)) continue;
+      e.path = std::move(path);
+      e.pixelW = w;
+      e.pixelH = h;
+      e.size = hasBase ? Size{static_cast<double>(bw), static_cast<double>(bh)}
+                       : Size{std::round(w / v.factor), std::round(h / v.factor)};
+      break;
+    }
+    if (e.path.empty() && hasBase) {
+      e.path = base;
+      e.pixelW = bw;
+      e.pixelH = bh;
+      e.size = Size{static_cast<double>(bw), static_cast<double>(bh)};
+    }
+    if (e.size && (e.size->width < 1 || e.size->height < 1)) e.size.reset();
   }
   e.decoded = !e.size;  // a file without a readable header is never decoded
   return sources_.emplace(file, std::move(e)).first->second;
@@ -238,6 +277,23 @@ bool ImageCache::opaque(const std::string& file) {
   return *e.opaque;
 }
 
+ImageCache::Crop ImageCache::toPixels(const Source& e, const Crop& crop) const {
+  if (!e.size) return crop;
+  if (crop.w <= 0 || crop.h <= 0) return Crop{0, 0, e.pixelW, e.pixelH};
+  if (e.pixelW == static_cast<int>(e.size->width) && e.pixelH == static_cast<int>(e.size->height)) return crop;
+  // Edges move, not sizes, so that the frames of a sheet still tile its variant exactly.
+  double rx = e.pixelW / e.size->width, ry = e.pixelH / e.size->height;
+  auto at = [](int v, double r) { return static_cast<int>(std::lround(v * r)); };
+  int x0 = at(crop.x, rx), y0 = at(crop.y, ry);
+  return Crop{x0, y0, at(crop.x + crop.w, rx) - x0, at(crop.y + crop.h, ry) - y0};
+}
+
+const std::string& ImageCache::drawnPath(const std::string& file) { return entry(file).path; }
+
+ImageCache::Crop ImageCache::inDrawnPixels(const std::string& file, const Crop& crop) {
+  return toPixels(entry(file), crop);
+}
+
 std::vector<std::string> ImageCache::takeBroken() { return std::exchange(broken_, {}); }
 
 // A copy of a file without alpha, and not made see-through by its tint, is drawn as what it is:
@@ -271,8 +327,8 @@ cairo_surface_t* ImageCache::scaled(const std::string& file, const Crop& crop, i
   cairo_surface_t* src = source(file);
   if (!src) return nullptr;
   int sw = cairo_image_surface_get_width(src), sh = cairo_image_surface_get_height(src);
-  Crop c = crop.w > 0 && crop.h > 0 ? crop : Crop{0, 0, sw, sh};
-  if (!inside(c, sw, sh)) return nullptr;
+  Crop c = crop.w > 0 && crop.h > 0 ? toPixels(entry(file), crop) : Crop{0, 0, sw, sh};
+  if (c.w <= 0 || c.h <= 0 || !inside(c, sw, sh)) return nullptr;
 
   Key key{file, c.x, c.y, c.w, c.h, pw, ph, packTint(tint)};
   auto it = scaled_.find(key);
@@ -305,10 +361,10 @@ void ImageCache::prepare(const std::vector<Want>& wants) {
     Source& e = entry(*w.file);
     if (e.decoded && !e.surface) continue;  // missing or broken: a placeholder
     // Until the file is decoded, its header tells its size; the bands check the crop again.
-    int sw = e.surface ? cairo_image_surface_get_width(e.surface) : static_cast<int>(e.size->width);
-    int sh = e.surface ? cairo_image_surface_get_height(e.surface) : static_cast<int>(e.size->height);
-    Crop c = w.crop.w > 0 && w.crop.h > 0 ? w.crop : Crop{0, 0, sw, sh};
-    if (!inside(c, sw, sh)) continue;
+    int sw = e.surface ? cairo_image_surface_get_width(e.surface) : e.pixelW;
+    int sh = e.surface ? cairo_image_surface_get_height(e.surface) : e.pixelH;
+    Crop c = w.crop.w > 0 && w.crop.h > 0 ? toPixels(e, w.crop) : Crop{0, 0, sw, sh};
+    if (c.w <= 0 || c.h <= 0 || !inside(c, sw, sh)) continue;
     Key key{*w.file, c.x, c.y, c.w, c.h, w.pw, w.ph, packTint(w.tint)};
     if (scaled_.count(key) || !queued.insert(key).second) continue;
 

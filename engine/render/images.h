@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "engine/core/geometry.h"
+#include "engine/render/variants.h"
 
 namespace engine {
 
@@ -66,28 +67,37 @@ class WorkerPool {
 
 class ImageCache {
  public:
-  // Decodes and scaling run on `pool`, which must outlive the cache.
-  ImageCache(std::string resourcesDir, WorkerPool& pool);
+  // A part of an image, in pixels.
+  struct Crop {
+    int x = 0, y = 0, w = 0, h = 0;
+  };
+
+  // Decodes and scaling run on `pool`, which must outlive the cache. `variants`, best first, are
+  // the files tried in place of each image; the first one present is decoded, the base file when
+  // none is. Sizes and crops stay in the base file's pixels, whichever file is drawn.
+  ImageCache(std::string resourcesDir, WorkerPool& pool, std::vector<ImageVariant> variants = {});
   ~ImageCache();
   ImageCache(const ImageCache&) = delete;
   ImageCache& operator=(const ImageCache&) = delete;
 
-  // The decoded file, or nullptr when it is missing or unreadable (the answer is kept too). Waits
-  // for a decode already under way.
+  // The decoded file drawn for `file` (a variant or the file itself), or nullptr when it is missing
+  // or unreadable (the answer is kept too). Waits for a decode already under way.
   cairo_surface_t* source(const std::string& file);
-  // The size its header declares, read without decoding the file; nothing when missing or
-  // unreadable. The file starts decoding in the background, as it is about to be drawn.
+  // The base file's size in its pixels, read from headers without decoding (the drawn variant's
+  // over its factor when the base file itself is missing); nothing when missing or unreadable.
+  // The drawn file starts decoding in the background, as it is about to be drawn.
   std::optional<Size> size(const std::string& file);
   // Whether every pixel of the file is opaque (so are its scaled copies); false when it is missing.
   bool opaque(const std::string& file);
+  // The path of the file drawn for `file` (empty when none is present), and a crop in base
+  // pixels moved into that file's pixels (the whole file for an empty crop).
+  const std::string& drawnPath(const std::string& file);
+  Crop inDrawnPixels(const std::string& file, const Crop& crop);
   // Files whose header read but whose pixels did not decode, once each, since the last call.
   std::vector<std::string> takeBroken();
 
-  // The part `crop` of the file (whole file when crop is empty) scaled to pw x ph pixels and
+  // The part `crop` (base pixels) of the file (whole file when crop is empty) scaled to pw x ph pixels and
   // multiplied by `tint`; nullptr when the file is missing or the crop lies outside it.
-  struct Crop {
-    int x = 0, y = 0, w = 0, h = 0;
-  };
   cairo_surface_t* scaled(const std::string& file, const Crop& crop, int pw, int ph, const Color& tint);
 
   // Builds, side by side on the pool, the scaled copies a frame is about to ask for that are not
@@ -120,8 +130,9 @@ class ImageCache {
     std::uint64_t lastFrame;
   };
   struct Source {
-    std::string path;
-    std::optional<Size> size;  // from the header
+    std::string path;               // the file drawn
+    std::optional<Size> size;       // the base file's, in its pixels
+    int pixelW = 0, pixelH = 0;     // the drawn file's, from its header
     bool decoded = false;
     cairo_surface_t* surface = nullptr;             // once decoded; nullptr: missing or unreadable
     std::optional<bool> opaque;                     // looked at when first asked
@@ -131,8 +142,11 @@ class ImageCache {
   void startDecode(Source& e);
   void keep(const Key& key, cairo_surface_t* surface);
 
+  Crop toPixels(const Source& e, const Crop& crop) const;
+
   std::string resourcesDir_;
   WorkerPool& pool_;
+  std::vector<ImageVariant> variants_;
   std::unordered_map<std::string, Source> sources_;
   std::vector<std::string> broken_;
   std::map<Key, Scaled> scaled_;

@@ -129,4 +129,19 @@ void SceneManager::removeHidden() {
   }
 }
 
+void SceneManager::clear() {
+  if (pendingTimer_) loop_.cancel(pendingTimer_);
+  pendingTimer_ = 0;
+  changing_ = false;
+  queued_.clear();
+  for (auto& [name, scene] : scenes_)
+    if (auto v = scene->view_.lock()) v->removeSelf();
+  // A scene's own destructor may still look at its factory's captures: scenes go first.
+  scenes_.clear();
+  factories_.clear();
+  current_.clear();
+  previous_.clear();
+  pendingParams_ = nlohmann::json();
+}
+
 }  // namespace engine

@@ -84,6 +84,10 @@ class SceneManager {
   // anew on their next opening.
   void removeHidden();
 
+  // The end of a run: every scene's view and object, and every factory, go (no event is
+  // dispatched), so nothing the scenes refer to needs to outlive this call.
+  void clear();
+
  private:
   void finishChange();
   void change(const std::string& name, const GotoOptions& options);

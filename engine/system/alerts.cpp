@@ -178,6 +178,13 @@ bool Alerts::answerTopmost(int index) {
 
 void Alerts::cancel(AlertId id) { impl_->finish(id, AlertEvent{"cancelled", 0}); }
 
+void Alerts::clear() {
+  auto dialogs = std::move(impl_->dialogs);
+  impl_->dialogs.clear();
+  for (auto& d : dialogs)
+    if (auto* g = d.group.get()) g->removeSelf();
+}
+
 std::size_t Alerts::openCount() const { return impl_->dialogs.size(); }
 
 std::vector<Alerts::Open> Alerts::open() const {

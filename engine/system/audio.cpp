@@ -303,6 +303,10 @@ int Audio::play(SoundId sound, const PlayOptions& options) {
   return channel;
 }
 
+void Audio::dropCompletions() {
+  for (auto& [key, p] : impl_->plays) p.onComplete = nullptr;
+}
+
 void Audio::stop(int channel) {
   if (!impl_->opened) return;
   if (channel == 0) {

@@ -58,6 +58,9 @@ class Audio {
   // Stops every play of the sound and releases it; false for a sound not loaded (or released).
   bool release(SoundId sound);
 
+  // Plays still under way end without telling anyone (the end of a run).
+  void dropCompletions();
+
   bool isPlaying(int channel) const;
   // Whether the audio device is open (it opens on the first load).
   bool available() const;

@@ -92,6 +92,8 @@ class Alerts {
   // Presses button `index` (from 1) of the topmost open alert; false when none is open.
   bool answerTopmost(int index);
   void cancel(AlertId id);  // closes it with the action "cancelled"
+  // Closes every alert without telling its listener (the end of a run).
+  void clear();
   std::size_t openCount() const;
   struct Open {
     AlertId id;

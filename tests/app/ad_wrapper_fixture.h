@@ -11,7 +11,7 @@
 #include "app/easy/ads/appodealAds.h"
 #include "app/easy/ads/applovinAds.h"
 #include "app/easy/ads/fake.h"
-#include "app_fixture.h"
+#include "tests/support/run_fixture.h"
 
 namespace apptest {
 
@@ -28,13 +28,13 @@ inline engine::AdClient& clientOf<app::easy::ads::ApplovinAds>(engine::Runtime& 
 }
 
 template <class W>
-class AdWrapperFixture : public AppFixture {
+class AdWrapperFixture : public testsupport::RunFixture {
  protected:
   using json = nlohmann::json;
 
-  std::shared_ptr<W> wrapper(LaunchOptions o = {}) {
+  std::shared_ptr<W> wrapper(testsupport::RunOptions o = {}) {
     bare(std::move(o));
-    return W::load(ctx());
+    return ctx().module<W>();
   }
   engine::AdClient& client() const { return clientOf<W>(rt()); }
   std::vector<json> requestsOf(const std::string& kind) const {
@@ -101,14 +101,13 @@ class AdWrapperFixture : public AppFixture {
       for (const auto& op : ops) {
         SCOPED_TRACE(std::string(stateNames[s]) + " / " + op.name);
         auto ads = wrapper({.device = s == Simulated ? "sim-mac" : "phone"});
-        auto fake = Fake::load(ctx());
         if (s == Disabled) ads->prepare();
         if (s == Simulated || s == Live) ads->prepare(true, json::object());
         op.setup(*ads);
 
         const std::size_t requestsBefore = client().requests().size();
         const std::size_t listenersBefore = ads->listenerCount();
-        const bool bannerBefore = fake->banner().valid();
+        const bool bannerBefore = named("fake.banner").valid();
         const auto stateBefore = ads->state();
         std::string answered = op.run(*ads);
 
@@ -119,10 +118,10 @@ class AdWrapperFixture : public AppFixture {
           if (line == "show" || line == "hide") line += " " + r["adType"].template get<std::string>();
           seen.push_back(line);
         }
-        if (fake->banner().valid() && !bannerBefore) seen.push_back("fake banner");
-        if (!fake->banner().valid() && bannerBefore) seen.push_back("fake banner gone");
-        if (fake->interstitial().valid()) seen.push_back("fake interstitial");
-        if (fake->rewarded().valid()) seen.push_back("fake rewarded");
+        if (named("fake.banner").valid() && !bannerBefore) seen.push_back("fake banner");
+        if (!named("fake.banner").valid() && bannerBefore) seen.push_back("fake banner gone");
+        if (named("fake.interstitial").valid()) seen.push_back("fake interstitial");
+        if (named("fake.rewarded").valid()) seen.push_back("fake rewarded");
         if (!answered.empty()) seen.push_back(answered);
         const auto listeners = static_cast<long>(ads->listenerCount()) - static_cast<long>(listenersBefore);
         if (listeners != 0)

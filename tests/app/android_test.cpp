@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "app_fixture.h"
+#include "tests/support/run_fixture.h"
 
 namespace {
 
-class AndroidTest : public apptest::AppFixture {
+class AndroidTest : public testsupport::RunFixture {
  protected:
   // A handler activated and registered (the registration waits 1 ms).
   std::shared_ptr<app::android::Handler> activeHandler(std::shared_ptr<app::android::Options> options) {

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "app/config.h"
 #include "app/context.h"
 #include "engine/runtime.h"
 #include "tests/support/damage_guard.h"
@@ -207,6 +208,7 @@ class AppFixture : public ::testing::Test {
  private:
   std::unique_ptr<engine::Runtime> makeRuntime(const LaunchOptions& o) const {
     engine::RuntimeConfig cfg;
+    cfg.content = app::config::engineContent();
     auto profile = engine::DeviceProfile::named(o.device);
     EXPECT_TRUE(profile.has_value()) << "no device profile " << o.device;
     if (profile) cfg.device = *profile;

@@ -206,7 +206,7 @@ TEST_F(AppodealAdsTest, OnTheSimulatorEveryTypeIsLoadedAndNoEventArrives) {
   ads->prepare(true, json{{"supportedAdTypes", {"banner"}}, {"bannerAfterInit", json::object()}});
   int heard = 0;
   ads->listen("mine", [&](const json&) { ++heard; });
-  EXPECT_TRUE(Fake::load(ctx())->banner().valid());  // at once
+  EXPECT_TRUE(named("fake.banner").valid());  // at once
   EXPECT_EQ(ads->isLoaded("rewardedVideo"), true);
   advance(1000);
   EXPECT_EQ(heard, 0);

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app_fixture.h"
+#include "tests/support/run_fixture.h"
 #include "engine/runtime.h"
 
 namespace {
@@ -19,12 +19,12 @@ using nlohmann::json;
 const std::string kNoDefault = "Warning! buttonMaker.getPreset() - Preset not defined: default";
 
 // Buttons of the built-in size, 200 x 60, centred at (160, 100): they span 60..260 by 70..130.
-class ButtonMakerTest : public apptest::AppFixture {
+class ButtonMakerTest : public testsupport::RunFixture {
  protected:
   void SetUp() override {
-    AppFixture::SetUp();
+    RunFixture::SetUp();
     bare();
-    maker = ButtonMaker::load(ctx());
+    maker = ctx().module<ButtonMaker>();
   }
   ButtonParams at(double x, double y, engine::Group* parent = nullptr) {
     ButtonParams p;
@@ -58,7 +58,7 @@ TEST_F(ButtonMakerTest, AButtonWithoutAStoredPresetTakesTheBuiltInOneAndSaysSo) 
   EXPECT_EQ(b->unsel->tint, (Color{0.25, 0.25, 0.25, 1}));
   EXPECT_EQ(b->label->fill.color, (Color{1, 1, 1, 1}));
   EXPECT_EQ(b->label->style().fontSize, 32);
-  EXPECT_EQ(b->label->style().font, app::easy::kBoldSystemFont);
+  EXPECT_EQ(b->label->style().font, engine::kSystemFontBold);
   auto box = b->contentBounds();
   EXPECT_EQ(box.width(), 200);
   EXPECT_EQ(box.height(), 60);
@@ -83,7 +83,7 @@ TEST_F(ButtonMakerTest, EveryButtonWorksOnItsOwnCopyOfItsPreset) {
   auto b = maker->easyPush(at(160, 300));
   EXPECT_EQ(a->_preset["fontSize"], 12);
   EXPECT_EQ(a->label->x, 5);
-  EXPECT_EQ(b->_preset["font"], app::easy::kBoldSystemFont);
+  EXPECT_EQ(b->_preset["font"], engine::kSystemFontBold);
   EXPECT_EQ(b->_preset["fontSize"], 32);
   EXPECT_EQ(b->_preset["labelOffset"], json({0, 0}));
   EXPECT_EQ(countPrinted(kNoDefault), 2u);
@@ -247,7 +247,7 @@ TEST_F(ButtonMakerTest, AListenerMayRemoveItsButton) {
 TEST_F(ButtonMakerTest, VersionPrintsTheModuleAndItsVersion) {
   EXPECT_EQ(maker->version(), "180714");
   EXPECT_TRUE(printed("buttonMaker\t180714"));
-  EXPECT_EQ(ButtonMaker::load(ctx()), maker) << "one module per run";
+  EXPECT_EQ(ctx().module<ButtonMaker>(), maker) << "one module per run";
 }
 
 }  // namespace

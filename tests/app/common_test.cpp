@@ -7,18 +7,18 @@
 #include "app/common.h"
 #include "app/context.h"
 #include "app/easy/globals.h"
-#include "app_fixture.h"
+#include "tests/support/run_fixture.h"
 #include "engine/runtime.h"
 
 namespace {
 
 using app::Common;
 
-class CommonTest : public apptest::AppFixture {
+class CommonTest : public testsupport::RunFixture {
  protected:
   // A bare run on a device of this many pixels (no insets), optionally on another platform.
   app::AppContext& on(int pw, int ph, std::string platform = "Android", std::string version = "11") {
-    apptest::LaunchOptions o;
+    testsupport::RunOptions o;
     o.adjustDevice = [=](engine::DeviceProfile& d) {
       d.pixelWidth = pw;
       d.pixelHeight = ph;
@@ -104,7 +104,7 @@ TEST_F(CommonTest, PlatformFlags) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.device) + " " + c.platform);
-    apptest::LaunchOptions o;
+    testsupport::RunOptions o;
     o.device = c.device;
     std::string platform = c.platform;
     if (!platform.empty()) o.adjustDevice = [platform](engine::DeviceProfile& d) { d.platformName = platform; };

@@ -11,6 +11,7 @@
 
 #include "app/context.h"
 #include "engine/runtime.h"
+#include "tests/support/run_fixture.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ TEST(DiamondPrice, PriceTable) {
 }
 
 // A run of the app that can be given a resources folder of its own.
-class CalculatorTest : public ::testing::Test {
+class CalculatorTest : public testsupport::RunFixture {
  protected:
   struct Start {
     std::string language = "en";  // stored in the settings file before the start
@@ -48,75 +49,33 @@ class CalculatorTest : public ::testing::Test {
     std::string resources = MORAVIQUE_RESOURCES_DIR;
   };
 
-  void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    root_ = fs::temp_directory_path() / "moravique-tests" /
-            (std::string(info->test_suite_name()) + "." + info->name() + "." + std::to_string(::getpid()));
-    fs::remove_all(root_);
-    fs::create_directories(root_);
-  }
-  void TearDown() override {
-    ctx_.reset();
-    rt_.reset();
-    std::error_code ec;
-    fs::remove_all(root_, ec);
-  }
-
-  // The built resources, with data/ holding only the given files (name -> text).
-  std::string resourcesWith(const std::map<std::string, std::string>& data) {
-    fs::path res = root_ / "resources";
-    fs::create_directories(res / "data");
-    for (auto& entry : fs::directory_iterator(MORAVIQUE_RESOURCES_DIR))
-      if (entry.path().filename() != "data") fs::create_symlink(entry.path(), res / entry.path().filename());
-    std::ofstream(res / "data" / "settings.json") << "[\"nonset\"]";
-    for (auto& [name, text] : data) std::ofstream(res / "data" / name) << text;
-    return res.string();
-  }
-
-  // Starts with the consent answered and opens the calculator from the home menu.
+  // Starts on empty folders with the consent answered and opens the calculator from the home menu.
   void start(Start s) {
-    ctx_.reset();
-    rt_.reset();
-    fs::path run = root_ / ("run" + std::to_string(++runs_));
-    fs::create_directories(run / "documents");
-    std::ofstream(run / "documents" / "settings.json") << json::array({s.language}).dump();
-    engine::RuntimeConfig cfg;
-    cfg.device = *engine::DeviceProfile::named(s.device);
-    cfg.seed = s.seed;
-    cfg.documentsDir = (run / "documents").string();
-    cfg.dataDir = (run / "data").string();
-    cfg.temporaryDir = (run / "tmp").string();
-    cfg.resourcesDir = s.resources;
-    cfg.ads.loaded = false;  // asked for, but no panel covers the screen
-    rt_ = std::make_unique<engine::Runtime>(cfg);
-    rt_->prefs.set("app", "myString", "true");
-    ctx_ = app::start(*rt_);
-    rt_->advance(4000);
-    ASSERT_EQ(rt_->scenes.currentName(), "scenes.launcher");
+    stop();
+    for (const auto& d : {documentsDir(), dataDir()}) {
+      fs::remove_all(d);
+      fs::create_directories(d);
+    }
+    writeDocument("settings.json", json::array({s.language}).dump());
+    testsupport::RunOptions o{.device = s.device, .seed = s.seed, .resources = s.resources};
+    o.ads.loaded = false;  // asked for, but no panel covers the screen
+    o.beforeStart = [](engine::Runtime& rt) { rt.prefs.set("app", "myString", "true"); };
+    launch(o);
+    advance(4000);
+    ASSERT_EQ(currentScene(), "scenes.launcher");
     openFromHome();
   }
 
   void openFromHome() {
-    auto b = rt_->stage.find("tile2")->contentBounds();
+    auto b = rt().stage.find("tile2")->contentBounds();
     tap(b.centerX(), b.yMin + 40);
-    rt_->advance(300);
-    ASSERT_EQ(rt_->scenes.currentName(), "scenes.diamond");
+    advance(300);
+    ASSERT_EQ(rt().scenes.currentName(), "scenes.diamond");
   }
 
-  void tap(double x, double y) {
-    rt_->input.touch(1, engine::TouchPhase::Began, x, y);
-    rt_->input.touch(1, engine::TouchPhase::Ended, x, y);
-  }
-  bool tap(const std::string& name) {
-    auto h = rt_->stage.find(name);
-    if (!h) return false;
-    auto b = h->contentBounds();
-    tap(b.centerX(), b.centerY());
-    return true;
-  }
   void press() { ASSERT_TRUE(tap("calculate")); }
 
-  Diamond& calc() { return *dynamic_cast<Diamond*>(rt_->scenes.find("scenes.diamond")); }
+  Diamond& calc() { return *dynamic_cast<Diamond*>(rt().scenes.find("scenes.diamond")); }
   std::vector<std::string> prices() {
     std::vector<std::string> p;
     for (int i = 1; i <= Diamond::kPacks; ++i) p.push_back(calc().priceTextOf(i)->text());
@@ -127,13 +86,6 @@ class CalculatorTest : public ::testing::Test {
       if (!calc().priceBoxOf(i)->isVisible) return false;
     return true;
   }
-  int interstitials() const {
-    int n = 0;
-    for (auto& r : rt_->ads.requests())
-      if (r.value("request", "") == "show" && r.value("adType", "") == "interstitial") ++n;
-    return n;
-  }
-  bool printed(const std::string& fragment) const { return rt_->console.contains(fragment); }
 
   // Names "en1" ... "pt32" (block and entry number), rates and symbols "S1" ... "S32".
   static std::string names() {
@@ -153,10 +105,6 @@ class CalculatorTest : public ::testing::Test {
     return a.dump();
   }
 
-  fs::path root_;
-  int runs_ = 0;
-  std::unique_ptr<engine::Runtime> rt_;
-  std::shared_ptr<app::AppContext> ctx_;
 };
 
 TEST_F(CalculatorTest, PricesOnTheScreenFollowTheChosenRow) {
@@ -214,7 +162,7 @@ TEST_F(CalculatorTest, WheelShowsTheLanguagesBlockInReverse) {
     ASSERT_EQ(labels.size(), 32u);
     for (int k = 1; k <= 32; ++k) EXPECT_EQ(labels[k - 1], std::string(blocks[c.block]) + std::to_string(33 - k));
     EXPECT_EQ(calc().wheel()->selectedRow(), 1);
-    EXPECT_TRUE(rt_->stage.find(c.calculate).valid());
+    EXPECT_TRUE(rt().stage.find(c.calculate).valid());
     EXPECT_TRUE(printed(std::string(blocks[c.block]) + "32"));  // the name on row 1
     press();
     EXPECT_EQ(prices()[0], "1.02 S1") << "row 1 prices with entry 1 in every language";
@@ -229,7 +177,7 @@ TEST_F(CalculatorTest, ShippedFilesInEachLanguage) {
     for (auto& label : calc().wheelLabels()) EXPECT_NE(label, "\xE2\x80\x94");
     EXPECT_FALSE(printed("of the 32")) << "the shipped files are complete";
     // Every name ends left of the calculate button that lies over the wheel.
-    const double buttonLeft = rt_->stage.find("calculate")->contentBounds().xMin;
+    const double buttonLeft = rt().stage.find("calculate")->contentBounds().xMin;
     int rows = 0;
     for (auto& part : calc().wheel()->children()) {
       if (part->name != "pickerRows") continue;
@@ -246,11 +194,11 @@ TEST_F(CalculatorTest, ShippedFilesInEachLanguage) {
 
 TEST_F(CalculatorTest, InterstitialOnOnePressInTwo) {
   start({.seed = 7});
-  ASSERT_TRUE(ctx_->adsHelper);
+  ASSERT_TRUE(ctx().adsHelper);
   int asked = 0;
   std::vector<std::string> first;
   for (int i = 0; i < 40; ++i) {
-    engine::Random probe = rt_->random;  // the draw this press will make
+    engine::Random probe = rt().random;  // the draw this press will make
     const bool expected = probe.between(1, 2) == 2;
     const int before = interstitials();
     press();
@@ -273,7 +221,7 @@ TEST_F(CalculatorTest, StateIsKeptAcrossVisits) {
   Diamond* before = &calc();
 
   ASSERT_TRUE(tap("home"));
-  ASSERT_EQ(rt_->scenes.currentName(), "scenes.launcher");
+  ASSERT_EQ(rt().scenes.currentName(), "scenes.launcher");
   openFromHome();
   EXPECT_EQ(&calc(), before);
   EXPECT_EQ(calc().wheel()->selectedRow(), 3);
@@ -281,13 +229,13 @@ TEST_F(CalculatorTest, StateIsKeptAcrossVisits) {
   EXPECT_EQ(prices(), shownPrices);
   EXPECT_TRUE(boxesShown());
   int rowOnePrints = 0;
-  for (auto& l : rt_->console.lines()) rowOnePrints += l == rowOne;
+  for (auto& l : rt().console.lines()) rowOnePrints += l == rowOne;
   EXPECT_EQ(rowOnePrints, 1) << "not rebuilt";
 
   // Discarded by the scene manager: built afresh, with the first back-key handler.
   auto handler = calc().backHandler();
   ASSERT_TRUE(tap("home"));
-  rt_->scenes.removeHidden();
+  rt().scenes.removeHidden();
   openFromHome();
   EXPECT_EQ(calc().wheel()->selectedRow(), 1);
   EXPECT_FALSE(boxesShown());
@@ -316,7 +264,7 @@ TEST_F(CalculatorTest, ShortAndMissingFilesLeaveAWorkingScreen) {
   EXPECT_EQ(prices()[0], "2.04 S1");
 
   // The Spanish block is missing: its rows show a dash but keep their rates.
-  start({.language = "es", .resources = rt_->config.resourcesDir});
+  start({.language = "es", .resources = rt().config.resourcesDir});
   EXPECT_TRUE(printed("data/currencyNames.json"));
   EXPECT_EQ(calc().wheelLabels().front(), "\xE2\x80\x94");
   press();
@@ -332,7 +280,7 @@ TEST_F(CalculatorTest, ARateThatIsInfiniteNegativeOrTooLargeIsNoRate) {
   for (const char* line : {"data/currency.json: the rate of row 1 (1e+308) is no rate; that row is not priced",
                            "data/currency.json: the rate of row 2 (-1) is no rate; that row is not priced",
                            "data/currency.json: the rate of row 3 (1e+307) is no rate; that row is not priced"})
-    EXPECT_EQ(std::count(rt_->console.lines().begin(), rt_->console.lines().end(), line), 1) << line;
+    EXPECT_EQ(std::count(rt().console.lines().begin(), rt().console.lines().end(), line), 1) << line;
   EXPECT_FALSE(printed("of the 32 currency rates"));
   for (int row : {1, 2, 3}) {
     calc().wheel()->selectRow(row);
@@ -354,7 +302,7 @@ TEST_F(CalculatorTest, NoCurrencyFilesAtAll) {
   press();
   EXPECT_FALSE(boxesShown());
   ASSERT_TRUE(tap("home"));
-  EXPECT_EQ(rt_->scenes.currentName(), "scenes.launcher");
+  EXPECT_EQ(rt().scenes.currentName(), "scenes.launcher");
 }
 
 }  // namespace

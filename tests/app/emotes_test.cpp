@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "app/layout.h"
-#include "app_fixture.h"
+#include "tests/support/run_fixture.h"
 #include "engine/runtime.h"
 
 namespace {
@@ -13,11 +13,11 @@ namespace {
 using app::scenes::Emotes;
 using nlohmann::json;
 
-class EmotesTest : public apptest::AppFixture {
+class EmotesTest : public testsupport::RunFixture {
  protected:
   // Starts with the consent answered and the language stored, and opens the checklist from home.
   void open(const std::string& language = "en", const std::string& resources = "") {
-    apptest::LaunchOptions o;
+    testsupport::RunOptions o;
     o.ads.loaded = false;  // interstitials are asked for, but no panel covers the screen
     o.resources = resources;
     o.beforeStart = [](engine::Runtime& rt) { rt.prefs.set("app", "myString", "true"); };

@@ -1,18 +1,18 @@
 #include "app/easy/ads/fake.h"
 
 #include "app/easy/ads/appodealAds.h"
-#include "app_fixture.h"
+#include "tests/support/run_fixture.h"
 #include "build_settings.h"
 
 namespace {
 
 using app::easy::ads::Fake;
 
-class FakeAdsTest : public apptest::AppFixture {
+class FakeAdsTest : public testsupport::RunFixture {
  protected:
   std::shared_ptr<Fake> fake(const std::string& device = "sim-mac") {
     bare({.device = device});
-    return Fake::load(ctx());
+    return ctx().module<Fake>();
   }
   // The texts a panel shows, top to bottom.
   static std::vector<std::string> texts(const engine::Handle<engine::Group>& group) {
@@ -45,7 +45,7 @@ TEST_F(FakeAdsTest, TheAppShowsTheSimulatedBannerAtTheBottomAtOnce) {
   for (const char* device : {"sim-mac", "sim-win"}) {
     SCOPED_TRACE(device);
     launch({.device = device, .beforeStart = [](engine::Runtime& rt) { rt.prefs.set("app", "myString", "true"); }});
-    auto banner = Fake::load(ctx())->banner();
+    auto banner = named("fake.banner");
     ASSERT_TRUE(banner);
     const auto& m = rt().metrics();
     auto b = banner->contentBounds();
@@ -82,7 +82,7 @@ TEST_F(FakeAdsTest, BannerLines) {
     SCOPED_TRACE(c.what);
     auto ads = fake();
     ads->showBanner("appodeal", c.id, c.position, c.placement);
-    EXPECT_EQ(texts(ads->banner()), c.lines);
+    EXPECT_EQ(texts(named("fake.banner")), c.lines);
   }
 }
 
@@ -90,14 +90,14 @@ TEST_F(FakeAdsTest, BannerPlacesAndReplaces) {
   auto ads = fake();
   const auto& m = rt().metrics();
   ads->showBanner("appodeal", "x", "top");
-  EXPECT_DOUBLE_EQ(ads->banner()->contentBounds().yMin, m.safeScreenOriginY);
+  EXPECT_DOUBLE_EQ(named("fake.banner")->contentBounds().yMin, m.safeScreenOriginY);
   ads->showBanner("appodeal", "x", "middle");
-  EXPECT_DOUBLE_EQ(ads->banner()->contentBounds().centerY(), 0);  // where it was built
+  EXPECT_DOUBLE_EQ(named("fake.banner")->contentBounds().centerY(), 0);  // where it was built
   std::size_t trays = 0;
   for (auto& child : rt().stage.root().children()) trays += child->name == "fake.banner";
   EXPECT_EQ(trays, 1u);
   ads->hideBanner();
-  EXPECT_FALSE(ads->banner());
+  EXPECT_FALSE(named("fake.banner"));
   ads->hideBanner();  // nothing on show: nothing happens
 }
 
@@ -107,7 +107,7 @@ TEST_F(FakeAdsTest, LongLinesShrinkToTheTrayNotCut) {
   ads->showBanner("appodeal", id);
   const double room = rt().metrics().actualContentWidth - 20;
   bool found = false;
-  for (auto& child : ads->banner()->children())
+  for (auto& child : named("fake.banner")->children())
     if (auto* t = dynamic_cast<engine::Text*>(child.get()); t && t->text() == "id: " + id) {
       found = true;
       EXPECT_NEAR(t->contentBounds().width(), room, 1e-6);
@@ -129,7 +129,8 @@ TEST_F(FakeAdsTest, OnlyTheIdAndPlacementLinesShrinkAndEveryLineStaysInItsTray) 
     ads->showBanner("appodeal", std::nullopt, "bottom", std::string(60, 'p'));
     ads->showInterstitial("appodeal", id, [] {}, std::string(60, 'q'));
     ads->showRewarded("appodeal", id, {}, {}, std::string(60, 'r'));
-    for (auto group : {ads->banner(), ads->interstitial(), ads->rewarded()}) {
+    for (auto group : {named<engine::Group>("fake.banner"), named<engine::Group>("fake.interstitial"),
+                        named<engine::Group>("fake.rewarded")}) {
       ASSERT_TRUE(group);
       const engine::Rect* tray = nullptr;
       std::vector<const engine::Text*> lines;
@@ -166,19 +167,19 @@ TEST_F(FakeAdsTest, InterstitialClosesOnTheFirstDoubleTapOnly) {
   int* reached = floor();
   int done = 0;
   ads->showInterstitial("appodeal", "key", [&] { ++done; }, "menu");
-  EXPECT_EQ(texts(ads->interstitial()), (std::vector<std::string>{"(DOUBLE-TAP TO CLOSE)", "FAKE appodeal INTERSTITIAL ",
+  EXPECT_EQ(texts(named("fake.interstitial")), (std::vector<std::string>{"(DOUBLE-TAP TO CLOSE)", "FAKE appodeal INTERSTITIAL ",
                                                                    "id: key", "placement: menu"}));
   tap(100, 100);
   advance(500);
   tap(100, 100);
   advance(10);
-  EXPECT_TRUE(ads->interstitial());  // single taps never close it
+  EXPECT_TRUE(named("fake.interstitial"));  // single taps never close it
   tap(100, 100);                     // the second of a double tap
   tap(100, 100);                     // a third: taken, nothing more
-  EXPECT_TRUE(ads->interstitial());
+  EXPECT_TRUE(named("fake.interstitial"));
   EXPECT_EQ(done, 0);
   advance(1);
-  EXPECT_FALSE(ads->interstitial());
+  EXPECT_FALSE(named("fake.interstitial"));
   EXPECT_EQ(done, 1);
   advance(100);
   EXPECT_EQ(done, 1);
@@ -189,13 +190,13 @@ TEST_F(FakeAdsTest, ANewInterstitialDropsTheOpenOne) {
   auto ads = fake();
   int first = 0, second = 0;
   ads->showInterstitial("appodeal", std::nullopt, [&] { ++first; }, "p");
-  EXPECT_EQ(texts(ads->interstitial()),
+  EXPECT_EQ(texts(named("fake.interstitial")),
             (std::vector<std::string>{"(DOUBLE-TAP TO CLOSE)", "FAKE appodeal INTERSTITIAL ", "placement: p"}));
   tap(50, 50);
   tap(50, 50);  // the close has begun...
   ads->showInterstitial("appodeal", "id", [&] { ++second; });  // ...and the new panel replaces it at once
   advance(5);
-  EXPECT_TRUE(ads->interstitial());
+  EXPECT_TRUE(named("fake.interstitial"));
   EXPECT_EQ(first, 0);
   advance(500);
   tap(50, 50);
@@ -210,16 +211,16 @@ TEST_F(FakeAdsTest, RewardedAndInterstitialTogetherAndTheResponseAlert) {
   int done = 0, success = 0, failure = 0;
   ads->showInterstitial("appodeal", "k", [&] { ++done; });
   ads->showRewarded("appodeal", "k", [&] { ++success; }, [&] { ++failure; });
-  ASSERT_TRUE(ads->interstitial());
-  ASSERT_TRUE(ads->rewarded());
-  EXPECT_EQ(texts(ads->rewarded())[1], "FAKE appodeal REWARDED VIDEO ");
+  ASSERT_TRUE(named("fake.interstitial"));
+  ASSERT_TRUE(named("fake.rewarded"));
+  EXPECT_EQ(texts(named("fake.rewarded"))[1], "FAKE appodeal REWARDED VIDEO ");
 
   advance(20);  // the rewarded panel is in front
   tap(10, 10);
   tap(10, 10);
   advance(1);
-  EXPECT_FALSE(ads->rewarded());
-  EXPECT_TRUE(ads->interstitial());
+  EXPECT_FALSE(named("fake.rewarded"));
+  EXPECT_TRUE(named("fake.interstitial"));
   auto open = rt().alerts.open();
   ASSERT_EQ(open.size(), 1u);
   EXPECT_EQ(open[0].title, "Select Rewarded Reponse");
@@ -240,7 +241,7 @@ TEST_F(FakeAdsTest, TheWrapperShowsTheSimulatedInterstitialAndCallsTheCompletion
   launch({.device = "sim-mac", .beforeStart = [](engine::Runtime& rt) { rt.prefs.set("app", "myString", "false"); }});
   int done = 0;
   ctx().adsHelper->showInterstitial([&] { ++done; });
-  auto panel = Fake::load(ctx())->interstitial();
+  auto panel = named("fake.interstitial");
   ASSERT_TRUE(panel);
   EXPECT_EQ(texts(panel), (std::vector<std::string>{"(DOUBLE-TAP TO CLOSE)", "FAKE appodeal INTERSTITIAL ",
                                                     std::string("id: ") + build_settings::appodealAndroidKey}));
@@ -249,7 +250,7 @@ TEST_F(FakeAdsTest, TheWrapperShowsTheSimulatedInterstitialAndCallsTheCompletion
   tap(160, 240);
   advance(1);
   EXPECT_EQ(done, 1);
-  EXPECT_FALSE(Fake::load(ctx())->interstitial());
+  EXPECT_FALSE(named("fake.interstitial"));
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include "app/easy/files/TamFiles_desktop.h"
 #include "app/easy/files/TamFiles_util.h"
 #include "app/easy/utils.h"
-#include "app_fixture.h"
+#include "tests/support/run_fixture.h"
 
 namespace {
 
@@ -18,11 +18,11 @@ using app::easy::Utils;
 using app::easy::files::Files;
 using nlohmann::json;
 
-class FilesTest : public apptest::AppFixture {
+class FilesTest : public testsupport::RunFixture {
  protected:
-  Files& files(apptest::LaunchOptions o = {}) {
+  Files& files(testsupport::RunOptions o = {}) {
     bare(std::move(o));
-    utils_ = Utils::load(ctx());
+    utils_ = ctx().module<Utils>();
     return *utils_->files;
   }
   static std::function<void(engine::DeviceProfile&)> desktop(const char* platformName) {

@@ -9,7 +9,7 @@
 #include "app/context.h"
 #include "app/scenes/guns.h"
 #include "app/scenes/gunsDetailed.h"
-#include "app_fixture.h"
+#include "tests/support/run_fixture.h"
 #include "engine/runtime.h"
 #include "engine/widget/widgets.h"
 
@@ -19,10 +19,10 @@ namespace fs = std::filesystem;
 using app::scenes::GunsDetailed;
 using nlohmann::json;
 
-class GunsTest : public apptest::AppFixture {
+class GunsTest : public testsupport::RunFixture {
  protected:
   // Starts with the consent answered and waits for the home menu.
-  void toHome(apptest::LaunchOptions o = {}) {
+  void toHome(testsupport::RunOptions o = {}) {
     o.ads.loaded = false;  // interstitials are asked for, but no panel covers the screen
     o.beforeStart = [](engine::Runtime& rt) { rt.prefs.set("app", "myString", "true"); };
     launch(o);
@@ -30,7 +30,7 @@ class GunsTest : public apptest::AppFixture {
     ASSERT_EQ(currentScene(), "scenes.launcher");
   }
   // The home menu's third tile.
-  void toList(apptest::LaunchOptions o = {}) {
+  void toList(testsupport::RunOptions o = {}) {
     toHome(std::move(o));
     drag(160, 400, 160, 100, 10, 40);  // the third tile into view
     advance(1500);
@@ -46,21 +46,6 @@ class GunsTest : public apptest::AppFixture {
     advance(10);
   }
 
-  // The built resources, with data/ holding the shipped files and these (name -> text; an empty
-  // text removes the file).
-  std::string resourcesWith(const std::map<std::string, std::string>& files) {
-    fs::path res = folder() / "resources";
-    fs::create_directories(res / "data");
-    for (auto& entry : fs::directory_iterator(MORAVIQUE_RESOURCES_DIR))
-      if (entry.path().filename() != "data") fs::create_symlink(entry.path(), res / entry.path().filename());
-    for (auto& entry : fs::directory_iterator(fs::path(MORAVIQUE_RESOURCES_DIR) / "data"))
-      if (!files.count(entry.path().filename().string()))
-        fs::create_symlink(entry.path(), res / "data" / entry.path().filename());
-    for (auto& [name, text] : files)
-      if (!text.empty()) std::ofstream(res / "data" / name) << text;
-    return res.string();
-  }
-
   void tapTile(int i) {
     auto* t = rt().stage.find("tile" + std::to_string(i)).get();
     ASSERT_NE(t, nullptr);
@@ -68,17 +53,6 @@ class GunsTest : public apptest::AppFixture {
     ASSERT_TRUE(visible.has_value()) << "tile " << i << " is out of view";
     auto b = *visible;
     tap(b.centerX(), b.centerY());
-  }
-  int interstitials() {
-    int n = 0;
-    for (auto& r : rt().ads.requests())
-      if (r.value("request", "") == "show" && r.value("adType", "") == "interstitial") ++n;
-    return n;
-  }
-  int requestsOf(const std::string& scene) {
-    int n = 0;
-    for (auto& s : sceneRequests()) n += s == scene;
-    return n;
   }
   app::scenes::Guns* list() { return dynamic_cast<app::scenes::Guns*>(rt().scenes.find("scenes.guns")); }
   GunsDetailed* detail(int n) {
@@ -136,7 +110,7 @@ TEST_F(GunsTest, ADragFromATileScrollsAndOpensNothing) {
   drag(p.x, p.y, p.x, p.y - 120);
   advance(1000);
   EXPECT_EQ(currentScene(), "scenes.guns");
-  EXPECT_EQ(requestsOf("scenes.gunsDetailed3"), 0);
+  EXPECT_EQ(timesRequested("scenes.gunsDetailed3"), 0);
   EXPECT_EQ(ctx().IndexControlG1, 3);  // the touch still named its tile
   EXPECT_LT(area->getContentPosition(), -50);
   EXPECT_FALSE(list()->menu()->locked());
@@ -150,7 +124,7 @@ TEST_F(GunsTest, TheTapLockAndASecondTouch) {
   ASSERT_TRUE(tap("tile1"));
   advance(200);
   EXPECT_EQ(currentScene(), "scenes.gunsDetailed1");
-  EXPECT_EQ(requestsOf("scenes.gunsDetailed1"), 1);
+  EXPECT_EQ(timesRequested("scenes.gunsDetailed1"), 1);
   ASSERT_TRUE(tap("back"));
   ASSERT_EQ(currentScene(), "scenes.guns");
 
@@ -166,8 +140,8 @@ TEST_F(GunsTest, TheTapLockAndASecondTouch) {
   EXPECT_TRUE(sameColour(second->tint, engine::Color{1, 1, 1, 1}));
   advance(250);
   EXPECT_EQ(currentScene(), "scenes.gunsDetailed2");
-  EXPECT_EQ(requestsOf("scenes.gunsDetailed1"), 1);  // the first tap's tile did not open
-  EXPECT_EQ(requestsOf("scenes.gunsDetailed2"), 1);
+  EXPECT_EQ(timesRequested("scenes.gunsDetailed1"), 1);  // the first tap's tile did not open
+  EXPECT_EQ(timesRequested("scenes.gunsDetailed2"), 1);
   EXPECT_TRUE(sameColour(first->tint, engine::Color{1, 1, 1, 1}));
   EXPECT_TRUE(sameColour(second->tint, engine::Color{1, 1, 1, 1}));
 }
@@ -292,8 +266,8 @@ TEST_F(GunsTest, ValuesFlagsAndMissingFieldsFromAClassFile) {
       {{"Dano", -5}, {"VelDisparo", "75"}, {"Cartucho", 30}},
       "not an object",
   });
-  apptest::LaunchOptions o;
-  o.resources = resourcesWith({{"gunData1.json", weapons.dump()}});
+  testsupport::RunOptions o;
+  o.resources = resourcesWith({{"gunData1.json", weapons.dump()}}, Data::ShippedAndThese);
   toList(o);
   openDetail(1);
   ASSERT_EQ(detail(1)->weapons().size(), 3u);
@@ -336,8 +310,8 @@ TEST_F(GunsTest, ClassFilesThatGiveNoWeapons) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string("file: ") + c.text);
     fs::remove_all(folder() / "resources");
-    apptest::LaunchOptions o;
-    o.resources = resourcesWith({{"gunData4.json", c.text}});
+    testsupport::RunOptions o;
+    o.resources = resourcesWith({{"gunData4.json", c.text}}, Data::ShippedAndThese);
     toList(o);
     openDetail(4);
     EXPECT_EQ(currentScene(), "scenes.gunsDetailed4");
@@ -389,9 +363,9 @@ TEST_F(GunsTest, LabelFilesThatGiveNoLabels) {
     const char* file = c.file;
     SCOPED_TRACE(std::string("file: ") + file);
     fs::remove_all(folder() / "resources");
-    apptest::LaunchOptions o;
+    testsupport::RunOptions o;
     o.language = "es";
-    o.resources = resourcesWith({{"gunGeneral.json", file}});
+    o.resources = resourcesWith({{"gunGeneral.json", file}}, Data::ShippedAndThese);
     toList(o);
     openDetail(6);
     EXPECT_EQ(detail(6)->weapons().size(), 5u);  // the blocks are built all the same

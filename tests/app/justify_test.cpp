@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app_fixture.h"
+#include "tests/support/run_fixture.h"
 #include "engine/runtime.h"
 
 namespace {
@@ -15,10 +15,10 @@ struct Word {
   engine::Bounds b;
 };
 
-class JustifyTest : public apptest::AppFixture {
+class JustifyTest : public testsupport::RunFixture {
  protected:
   void SetUp() override {
-    AppFixture::SetUp();
+    RunFixture::SetUp();
     bare();
   }
 

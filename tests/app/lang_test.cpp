@@ -1,4 +1,5 @@
 // A screen's own texts by language, and the language blocks of the content files.
+#include "app/config.h"
 #include "app/lang.h"
 
 #include <gtest/gtest.h>
@@ -35,6 +36,7 @@ class LangBlockTest : public ::testing::Test {
     std::filesystem::create_directories(dir_ / "resources/data");
     std::filesystem::create_directories(dir_ / "documents");
     engine::RuntimeConfig cfg;
+    cfg.content = app::config::engineContent();
     cfg.resourcesDir = dir_ / "resources";
     cfg.documentsDir = dir_ / "documents";
     cfg.dataDir = dir_ / "data";

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app_fixture.h"
+#include "tests/support/run_fixture.h"
 #include "engine/runtime.h"
 #include "engine/ui/ui.h"
 
@@ -12,10 +12,10 @@ namespace {
 
 namespace layout = app::layout;
 
-class LayoutTest : public apptest::AppFixture {
+class LayoutTest : public testsupport::RunFixture {
  protected:
   void SetUp() override {
-    AppFixture::SetUp();
+    RunFixture::SetUp();
     bare();
   }
   engine::Group& root() { return rt().stage.root(); }

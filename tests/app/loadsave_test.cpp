@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "app_fixture.h"
+#include "tests/support/run_fixture.h"
 
 namespace {
 
@@ -10,10 +10,10 @@ using app::loadsave::CopyResult;
 using engine::Folder;
 using nlohmann::json;
 
-class LoadsaveTest : public apptest::AppFixture {
+class LoadsaveTest : public testsupport::RunFixture {
  protected:
   void SetUp() override {
-    AppFixture::SetUp();
+    RunFixture::SetUp();
     app::loadsave::install(bare());
   }
 };

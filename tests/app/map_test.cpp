@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/layout.h"
-#include "app_fixture.h"
+#include "tests/support/run_fixture.h"
 #include "engine/runtime.h"
 
 namespace {
@@ -12,10 +12,10 @@ namespace {
 using app::scenes::Map;
 using nlohmann::json;
 
-class MapTest : public apptest::AppFixture {
+class MapTest : public testsupport::RunFixture {
  protected:
   void open(const std::string& language, const std::string& device = "phone") {
-    apptest::LaunchOptions o;
+    testsupport::RunOptions o;
     o.device = device;
     o.ads.loaded = false;
     o.beforeStart = [](engine::Runtime& rt) { rt.prefs.set("app", "myString", "true"); };

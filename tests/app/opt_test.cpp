@@ -8,7 +8,7 @@
 
 #include "app/scenes/diamond.h"
 #include "app/scenes/emotes.h"
-#include "app_fixture.h"
+#include "tests/support/run_fixture.h"
 #include "build_settings.h"
 #include "engine/runtime.h"
 
@@ -17,12 +17,12 @@ namespace {
 using app::scenes::Opt;
 using nlohmann::json;
 
-class OptTest : public apptest::AppFixture {
+class OptTest : public testsupport::RunFixture {
  protected:
   // Starts with the settings file holding `settings` (text as stored) and the consent preference
   // `consent`, and stands on the home menu.
   void start(const std::string& settings, const std::string& consent = "true") {
-    apptest::LaunchOptions o;
+    testsupport::RunOptions o;
     o.ads.loaded = false;
     o.beforeStart = [consent](engine::Runtime& rt) { rt.prefs.set("app", "myString", consent); };
     writeDocument("settings.json", settings);
@@ -143,7 +143,7 @@ TEST_F(OptTest, ConsentSwitchLinesAndStoredValues) {
   ASSERT_TRUE(tap("onOffSwitchGDPR"));
   EXPECT_EQ(consent(), "false");
   EXPECT_EQ(ctx().adParams.value("hasGDPRConsent", true), true) << "this run keeps the consent of its start";
-  apptest::LaunchOptions again = options();
+  testsupport::RunOptions again = options();
   again.beforeStart = {};
   launch(again);
   advance(4000);

@@ -7,7 +7,7 @@
 
 #include <filesystem>
 
-#include "app_fixture.h"
+#include "tests/support/run_fixture.h"
 
 namespace {
 
@@ -17,11 +17,11 @@ using engine::Folder;
 using nlohmann::json;
 namespace fs = std::filesystem;
 
-class PersistTest : public apptest::AppFixture {
+class PersistTest : public testsupport::RunFixture {
  protected:
   std::shared_ptr<Persist> persist() {
     bare();
-    return Persist::load(ctx());
+    return ctx().module<Persist>();
   }
   // The decoded file; nothing when there is none.
   static std::optional<json> decoded(const fs::path& file) {
@@ -209,21 +209,11 @@ TEST_F(PersistTest, AKillDuringASaveLeavesAReadableFile) {
   p->set("t", "n", 1);
   advance(Persist::kDefaultSaveDelay);
   ASSERT_TRUE(document("t"));
-  pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    rlimit noCore{0, 0};
-    ::setrlimit(RLIMIT_CORE, &noCore);
-    rlimit small{4096, 4096};
-    ::setrlimit(RLIMIT_FSIZE, &small);
+  ASSERT_TRUE(testsupport::killedMidWrite([&] {
     p->set("t", "padding", std::string(100000, 'p'));
     p->set("t", "n", 2);
     advance(Persist::kDefaultSaveDelay);
-    ::_exit(0);
-  }
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "the write was not cut short";
+  })) << "the write was not cut short";
 
   p.reset();  // the module lives no longer than its run
   auto again = persist();

@@ -8,7 +8,7 @@
 #include "app/scenes/diamond.h"
 #include "app/scenes/frame.h"
 #include "app/scenes/launcher.h"
-#include "app_fixture.h"
+#include "tests/support/run_fixture.h"
 #include "build_settings.h"
 #include "engine/runtime.h"
 
@@ -60,11 +60,11 @@ class ContentOnly : public FramedScene {
   }
 };
 
-class ScreensTest : public apptest::AppFixture {
+class ScreensTest : public testsupport::RunFixture {
  protected:
   // Launches with the consent already answered and waits for the home menu.
   void toHome(std::string device = "phone") {
-    apptest::LaunchOptions o;
+    testsupport::RunOptions o;
     o.device = std::move(device);
     o.ads.loaded = false;  // interstitials are asked for, but no panel covers the screen
     o.beforeStart = [](engine::Runtime& rt) { rt.prefs.set("app", "myString", "true"); };
@@ -73,17 +73,6 @@ class ScreensTest : public apptest::AppFixture {
     ASSERT_EQ(currentScene(), "scenes.launcher");
   }
 
-  int interstitials() {
-    int n = 0;
-    for (auto& r : rt().ads.requests())
-      if (r.value("request", "") == "show" && r.value("adType", "") == "interstitial") ++n;
-    return n;
-  }
-  int requestsOf(const std::string& scene) {
-    int n = 0;
-    for (auto& s : sceneRequests()) n += s == scene;
-    return n;
-  }
   engine::Bounds bounds(const std::string& name) { return rt().stage.find(name)->contentBounds(); }
   engine::Image* tile(int i) {
     return dynamic_cast<engine::Image*>(rt().stage.find("tile" + std::to_string(i)).get());
@@ -97,10 +86,12 @@ class ScreensTest : public apptest::AppFixture {
     auto b = tile(i)->contentBounds();
     return {b.centerX(), b.yMin + dy};
   }
-  void touch(engine::TouchPhase phase, engine::Point p, int id = 1) { rt().input.touch(id, phase, p.x, p.y); }
-  void tapAt(engine::Point p) { tap(p.x, p.y); }
+  using RunFixture::tap;
+  using RunFixture::touch;
+  void touch(engine::TouchPhase phase, engine::Point p, int id = 1) { touch(phase, p.x, p.y, id); }
+  void tap(engine::Point p) { tap(p.x, p.y); }
   void openCalculator() {
-    tapAt(onTile(2));
+    tap(onTile(2));
     advance(300);
     ASSERT_EQ(currentScene(), "scenes.diamond");
   }
@@ -150,7 +141,7 @@ TEST_F(ScreensTest, HomeBackKeyAsksWhetherToQuit) {
   EXPECT_EQ(alert.buttons, (std::vector<std::string>{"NO", "YES"}));
   answerAlert(1);
   EXPECT_EQ(currentScene(), "scenes.launcher");
-  EXPECT_EQ(requestsOf("scenes.opt"), 0) << "the back key never opens the options screen";
+  EXPECT_EQ(timesRequested("scenes.opt"), 0) << "the back key never opens the options screen";
   EXPECT_FALSE(rt().platform.exitRequested());
 
   // Escape's release does the same (debug flag on); the home menu still answers.
@@ -280,7 +271,7 @@ TEST_F(ScreensTest, BackButtonOddsAreDrawnOnEveryPress) {
   }
   EXPECT_GT(asked, 5);
   EXPECT_LT(asked, 40);
-  EXPECT_EQ(requestsOf("scenes.guns"), 80);
+  EXPECT_EQ(timesRequested("scenes.guns"), 80);
 
   rt().scenes.gotoScene("scenes.gunsDetailed5");
   advance(5);
@@ -319,13 +310,13 @@ TEST_F(ScreensTest, TapRuleTenUnitsIsATapElevenIsADrag) {
   const Case cases[] = {{10, 10, true}, {-10, 0, true}, {0, -10, true}, {11, 0, false}, {0, -11, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.dx) + "," + std::to_string(c.dy));
-    const int before = requestsOf("scenes.emotes");
+    const int before = timesRequested("scenes.emotes");
     auto p = onTile(1, 150);
     touch(engine::TouchPhase::Began, p);
     touch(engine::TouchPhase::Moved, {p.x + c.dx, p.y + c.dy});
     touch(engine::TouchPhase::Ended, p);  // back where it began: the touch was still a drag
     advance(400);
-    EXPECT_EQ(requestsOf("scenes.emotes") - before, c.opens ? 1 : 0);
+    EXPECT_EQ(timesRequested("scenes.emotes") - before, c.opens ? 1 : 0);
     if (currentScene() != "scenes.launcher") rt().scenes.gotoScene("scenes.launcher");  // back to the tiles
     homeArea()->scrollTo(0);
   }
@@ -341,7 +332,7 @@ TEST_F(ScreensTest, TapFeedbackTimeline) {
   toHome();
   engine::Image* t2 = tile(2);
   const engine::Color orange{1, 180.0 / 255, 0, 1};
-  tapAt(onTile(2));
+  tap(onTile(2));
   EXPECT_EQ(ctx().quelo, 2);
   EXPECT_TRUE(ctx().quelo2.same(t2));
   EXPECT_TRUE(ctx().zara.same(t2));
@@ -369,24 +360,24 @@ TEST_F(ScreensTest, TapFeedbackTimeline) {
 TEST_F(ScreensTest, LockIgnoresASecondTapAndTheLastTouchedTileOpens) {
   toHome();
   // A second tap on the same tile within 300 ms: no second feedback, one scene change.
-  tapAt(onTile(1, 150));
+  tap(onTile(1, 150));
   advance(100);
   // The locked tap still records the scroll position.
   homeArea()->scrollTo(-30);
-  tapAt(onTile(1, 150));
+  tap(onTile(1, 150));
   auto rec = rt().scenes.getVariable("yScrollL");
   ASSERT_TRUE(rec.has_value());
   EXPECT_NEAR(rec->get<double>(), -30, kEps);
   homeArea()->scrollTo(0);
   advance(600);
-  EXPECT_EQ(requestsOf("scenes.emotes"), 1);
+  EXPECT_EQ(timesRequested("scenes.emotes"), 1);
   EXPECT_EQ(rt().loop.activeTransitions(), 0u);
   rt().scenes.gotoScene("scenes.launcher");  // back to the tiles
 
   // A touch on another tile during the lock, here a drag, chooses the target.
   engine::Image* t1 = tile(1);
   engine::Image* t2 = tile(2);
-  tapAt(onTile(1, 150));
+  tap(onTile(1, 150));
   advance(100);
   auto p = onTile(2, 30);
   touch(engine::TouchPhase::Began, p);
@@ -396,7 +387,7 @@ TEST_F(ScreensTest, LockIgnoresASecondTapAndTheLastTouchedTileOpens) {
   EXPECT_EQ(ctx().quelo, 2);
   advance(200);
   EXPECT_EQ(currentScene(), "scenes.diamond");
-  EXPECT_EQ(requestsOf("scenes.emotes"), 1);
+  EXPECT_EQ(timesRequested("scenes.emotes"), 1);
   EXPECT_TRUE(t1->tint.isWhite()) << "the first tile loses its tint all the same";
   EXPECT_TRUE(t2->tint.isWhite()) << "the second tile is never tinted";
 }

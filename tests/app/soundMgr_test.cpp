@@ -4,7 +4,7 @@
 #include <fstream>
 #include <thread>
 
-#include "app_fixture.h"
+#include "tests/support/run_fixture.h"
 #include "engine/runtime.h"
 #include "tests/support/wav.h"
 
@@ -13,14 +13,14 @@ namespace {
 using app::easy::SoundMgr;
 using app::easy::SoundPlayOptions;
 
-class SoundMgrTest : public apptest::AppFixture {
+class SoundMgrTest : public testsupport::RunFixture {
  protected:
   void SetUp() override {
-    AppFixture::SetUp();
+    RunFixture::SetUp();
     bare();
     std::ofstream(temporaryDir() / "short.wav", std::ios::binary) << testsupport::sineWav(40);
     std::ofstream(temporaryDir() / "long.wav", std::ios::binary) << testsupport::sineWav(3000);
-    mgr = SoundMgr::load(ctx());
+    mgr = ctx().module<SoundMgr>();
   }
   std::string file(const std::string& name) const { return (temporaryDir() / name).string(); }
 

@@ -3,11 +3,11 @@
 #include <filesystem>
 
 #include "app/easy/ads/appodealAds.h"
-#include "app_fixture.h"
+#include "tests/support/run_fixture.h"
 
 namespace {
 
-class StartupShotsTest : public apptest::AppFixture {};
+class StartupShotsTest : public testsupport::RunFixture {};
 
 TEST_F(StartupShotsTest, ConsentScreenAndSplash) {
   const std::filesystem::path out = std::filesystem::path(MORAVIQUE_BINARY_DIR) / "out" / "startup";

@@ -5,14 +5,14 @@
 #include <filesystem>
 
 #include "app/easy/ads/appodealAds.h"
-#include "app_fixture.h"
+#include "tests/support/run_fixture.h"
 #include "build_settings.h"
 
 namespace {
 
 using nlohmann::json;
 
-class StartupTest : public apptest::AppFixture {
+class StartupTest : public testsupport::RunFixture {
  protected:
   static std::function<void(engine::Runtime&)> consent(std::string value) {
     return [value](engine::Runtime& rt) { rt.prefs.set("app", "myString", value); };

@@ -7,12 +7,13 @@
 
 #include "app/easy/ads/appodealAds.h"
 #include "app/scenes/emotes.h"
-#include "app_fixture.h"
+#include "tests/support/run_fixture.h"
 #include "engine/runtime.h"
+#include "engine/ui/ui.h"
 
 namespace {
 
-class TourTest : public apptest::AppFixture,
+class TourTest : public testsupport::RunFixture,
                  public ::testing::WithParamInterface<std::tuple<std::string, std::string>> {
  protected:
   std::filesystem::path dir() const {
@@ -223,6 +224,61 @@ TEST_P(TourChecklistTest, ChecklistOptionsAndLootGuide) {
 
 INSTANTIATE_TEST_SUITE_P(Tour, TourChecklistTest,
                          ::testing::Combine(::testing::Values("phone", "phone-tall", "phone-small", "sim-mac", "sim-win"),
+                                            ::testing::Values("en", "es", "pt")),
+                         [](const auto& p) {
+                           auto name = std::get<0>(p.param) + "_" + std::get<1>(p.param);
+                           for (char& c : name)
+                             if (c == '-') c = '_';
+                           return name;
+                         });
+
+// The character list and its detail screen, which no screen leads to: opened by name, on every
+// device profile. Tile 1 and tile 28, each at the page's top, scrolled to its end, and with the
+// table scrolled to its end: <build>/out/tour/<device>/<language>/5N-screen.png.
+class CharacterTour : public TourTest {
+ protected:
+  void character(int tile, const std::string& n) {
+    ASSERT_TRUE(tap("tile" + std::to_string(tile)));
+    advance(300);
+    ASSERT_EQ(currentScene(), "scenes.charDetailed");
+    advance(400);
+    const std::string stem = n + "-char" + std::to_string(tile);
+    snap(stem);
+    drag(160, 400, 160, 60, 10, 16);  // a fling to the page's end
+    advance(3000);
+    snap(stem + "-scrolled");
+    auto t = rt().stage.find("charTable")->contentBounds();
+    drag(t.centerX(), t.yMax - 10, t.centerX(), t.yMax - 110, 5, 16);  // a fling to the table's end
+    advance(3000);
+    snap(stem + "-table");
+    EXPECT_TRUE(key("back"));
+    advance(100);
+    closeAdvert(stem + "-back-interstitial");
+    ASSERT_EQ(currentScene(), "scenes.chars");
+    advance(20);
+  }
+};
+
+TEST_P(CharacterTour, CharacterScreens) {
+  auto [device, language] = GetParam();
+  launch({.device = device, .language = language, .seed = 3});
+  advance(700);
+  ASSERT_TRUE(tap("YES, I AGREE"));
+  advance(4200);
+  ASSERT_EQ(currentScene(), "scenes.launcher");
+  rt().scenes.gotoScene("scenes.chars");
+  advance(100);
+  snap("50-chars");
+  character(1, "51");
+  dynamic_cast<engine::ui::ScrollArea&>(*rt().stage.find("scrollArea")).scrollToBottom();
+  advance(100);
+  snap("52-chars-end");
+  character(28, "53");
+}
+
+INSTANTIATE_TEST_SUITE_P(Tour, CharacterTour,
+                         ::testing::Combine(::testing::Values("phone", "phone-tall", "phone-small", "sim-mac",
+                                                              "sim-win"),
                                             ::testing::Values("en", "es", "pt")),
                          [](const auto& p) {
                            auto name = std::get<0>(p.param) + "_" + std::get<1>(p.param);

@@ -1,17 +1,17 @@
 #include "app/easy/utils.h"
 
-#include "app_fixture.h"
+#include "tests/support/run_fixture.h"
 
 namespace {
 
 using app::easy::Utils;
 using nlohmann::json;
 
-class UtilsTest : public apptest::AppFixture {
+class UtilsTest : public testsupport::RunFixture {
  protected:
-  std::shared_ptr<Utils> utils(apptest::LaunchOptions o = {}) {
+  std::shared_ptr<Utils> utils(testsupport::RunOptions o = {}) {
     bare(std::move(o));
-    return Utils::load(ctx());
+    return ctx().module<Utils>();
   }
 };
 
@@ -223,6 +223,25 @@ TEST_F(UtilsTest, SilentJsonFiles) {
   EXPECT_TRUE(console().empty());
   EXPECT_EQ(u->version(), "180714");
   EXPECT_EQ(console().back(), "utils.cpp\t180714");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(UtilsTest, AListenerBoundToADisplayObjectGoesWithIt) {
+  auto u = utils();
+  int heard = 0;
+  app::easy::EventListenerObject object;
+  object.display = engine::newRect(rt().stage.root(), 0, 0, 10, 10);
+  u->listen("ping", object, [&](const engine::AppEvent&) { ++heard; });
+  u->post("ping");
+  EXPECT_FALSE(u->autoIgnore("ping", object));
+  object.display->removeSelf();
+  u->post("ping");  // stopped with its object, before anyone asked
+  EXPECT_EQ(heard, 1);
+  EXPECT_TRUE(u->autoIgnore("ping", object));
+  EXPECT_TRUE(object.members.empty());
 }
 
 }  // namespace

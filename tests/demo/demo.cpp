@@ -116,8 +116,9 @@ std::shared_ptr<void> startDemo(engine::Runtime& rt) {
   registerCoreDemo(rt);
   registerWidgetsDemo(rt);
   registerServicesDemo(rt);
+  auto easy = registerEasyDemo(rt);
   rt.scenes.gotoScene(kMenuScene);
-  return nullptr;
+  return easy;
 }
 
 }  // namespace demo

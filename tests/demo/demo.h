@@ -23,6 +23,8 @@ void addDemoScene(engine::Runtime& rt, const std::string& sceneName, const std::
 void registerCoreDemo(engine::Runtime& rt);      // display tree, timers, touch, keys, scenes, bad input
 void registerWidgetsDemo(engine::Runtime& rt);   // the widget set
 void registerServicesDemo(engine::Runtime& rt);  // platform services, ads, analytics
+// The app's button maker and sound manager; returns what their modules need for the run.
+std::shared_ptr<void> registerEasyDemo(engine::Runtime& rt);
 
 // Shared pieces of demo screens.
 // A title bar with a "Menu" button (named "menuButton") that goes back to the menu.

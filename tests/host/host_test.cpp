@@ -5,12 +5,12 @@
 #include <fstream>
 
 #include "host/host.h"
-#include "tests/host/host_fixture.h"
+#include "tests/support/run_fixture.h"
 
 using namespace engine;
 
 namespace {
-class Host : public hosttest::HostFixture {};
+class Host : public testsupport::RunFixture {};
 
 std::optional<host::Options> parse(std::vector<std::string> args, std::string& error) {
   return host::parseOptions(args, "moravique", error);
@@ -18,7 +18,7 @@ std::optional<host::Options> parse(std::vector<std::string> args, std::string& e
 }  // namespace
 
 TEST_F(Host, AnIdleRunDrawsNoFrameAndAChangeDrawsOne) {
-  Runtime& r = start();
+  Runtime& r = start({.device = "phone-small"});
   host::drawWhenChanged(r);
   auto box = newRect(r.stage.root(), 160, 240, 50, 50);
   r.advance(100);
@@ -112,13 +112,13 @@ TEST_F(Host, OpenLinksIsForTheWindowOnly) {
 // A build tree keeps "resources" beside the program; an installed copy keeps them in its data folder.
 TEST_F(Host, TheResourcesAreFoundBesideTheProgramOrWhereItIsInstalled) {
   namespace fs = std::filesystem;
-  fs::create_directories(dir / "tree/resources");
-  EXPECT_EQ(host::findResources((dir / "tree/moravique").string()), (dir / "tree/resources").string());
-  fs::create_directories(dir / "prefix/bin");
-  fs::create_directories(dir / "prefix/share/moravique/resources");
-  EXPECT_EQ(host::findResources((dir / "prefix/bin/moravique").string()),
-            (dir / "prefix/share/moravique/resources").string());
-  EXPECT_EQ(host::findResources((dir / "nowhere/moravique").string()), std::nullopt);
+  fs::create_directories(folder() / "tree/resources");
+  EXPECT_EQ(host::findResources((folder() / "tree/moravique").string()), (folder() / "tree/resources").string());
+  fs::create_directories(folder() / "prefix/bin");
+  fs::create_directories(folder() / "prefix/share/moravique/resources");
+  EXPECT_EQ(host::findResources((folder() / "prefix/bin/moravique").string()),
+            (folder() / "prefix/share/moravique/resources").string());
+  EXPECT_EQ(host::findResources((folder() / "nowhere/moravique").string()), std::nullopt);
 
   std::string error;
   auto o = parse({"--resources", "/x/res"}, error);
@@ -143,22 +143,22 @@ TEST_F(Host, FoldersDefaultToTheUsersDataFolder) {
 }
 
 TEST_F(Host, FreshEmptiesAFolderAndKeepsIt) {
-  std::filesystem::create_directories(dir / "docs/sub");
-  std::ofstream(dir / "docs/settings.json") << "{}";
-  std::ofstream(dir / "docs/sub/x") << "x";
+  std::filesystem::create_directories(folder() / "docs/sub");
+  std::ofstream(folder() / "docs/settings.json") << "{}";
+  std::ofstream(folder() / "docs/sub/x") << "x";
   std::string error;
-  ASSERT_TRUE(host::emptyFolder((dir / "docs").string(), error)) << error;
-  EXPECT_TRUE(std::filesystem::is_directory(dir / "docs"));
-  EXPECT_TRUE(std::filesystem::is_empty(dir / "docs"));
-  ASSERT_TRUE(host::emptyFolder((dir / "new/folder").string(), error));
-  EXPECT_TRUE(std::filesystem::is_directory(dir / "new/folder"));
+  ASSERT_TRUE(host::emptyFolder((folder() / "docs").string(), error)) << error;
+  EXPECT_TRUE(std::filesystem::is_directory(folder() / "docs"));
+  EXPECT_TRUE(std::filesystem::is_empty(folder() / "docs"));
+  ASSERT_TRUE(host::emptyFolder((folder() / "new/folder").string(), error));
+  EXPECT_TRUE(std::filesystem::is_directory(folder() / "new/folder"));
 }
 
 TEST_F(Host, HeadlessRunExitsWithTheScriptsStatus) {
   auto run = [&](const std::string& scriptText, std::vector<std::string> extra = {}) {
-    std::ofstream(dir / "run.script") << scriptText;
-    std::vector<std::string> args = {"moravique", "--headless", "--script", (dir / "run.script").string(),
-                                     "--documents", (dir / "documents").string(), "--data", (dir / "data").string(),
+    std::ofstream(folder() / "run.script") << scriptText;
+    std::vector<std::string> args = {"moravique", "--headless", "--script", (folder() / "run.script").string(),
+                                     "--documents", (folder() / "documents").string(), "--data", (folder() / "data").string(),
                                      "--resources", MORAVIQUE_RESOURCES_DIR};
     args.insert(args.end(), extra.begin(), extra.end());
     std::vector<char*> argv;
@@ -178,7 +178,7 @@ TEST_F(Host, HeadlessRunExitsWithTheScriptsStatus) {
   int ok = run("wait 100\nexpect \"Hello, es\"\n", {"--locale", "es"});
   int failed = run("wait 100\nexpect \"Goodbye\"\n");
   int badFlag = run("wait 100\n", {"--nope"});
-  std::ofstream(dir / "documents/old.json") << "{}";
+  std::ofstream(folder() / "documents/old.json") << "{}";
   int fresh = run("wait 1\n", {"--fresh"});
   testing::internal::GetCapturedStdout();
   std::string errors = testing::internal::GetCapturedStderr();
@@ -186,18 +186,18 @@ TEST_F(Host, HeadlessRunExitsWithTheScriptsStatus) {
   EXPECT_EQ(failed, 1);
   EXPECT_EQ(badFlag, 2);
   EXPECT_EQ(fresh, 0);
-  EXPECT_FALSE(std::filesystem::exists(dir / "documents/old.json"));
+  EXPECT_FALSE(std::filesystem::exists(folder() / "documents/old.json"));
   EXPECT_NE(errors.find("script line 2: expect \"Goodbye\""), std::string::npos) << errors;
   EXPECT_NE(errors.find("Usage: moravique"), std::string::npos) << errors;
 }
 
 // The first lines come while the runtime is built (here: the preference store's warning).
 TEST_F(Host, EveryConsoleLineFromTheFirstReachesStandardOutput) {
-  std::filesystem::create_directories(dir / "data");
-  std::ofstream(dir / "data/preferences.json") << "[1, 2]";
-  std::ofstream(dir / "run.script") << "wait 1\n";
-  std::vector<std::string> args = {"moravique", "--headless", "--script", (dir / "run.script").string(),
-                                   "--documents", (dir / "documents").string(), "--data", (dir / "data").string(),
+  std::filesystem::create_directories(folder() / "data");
+  std::ofstream(folder() / "data/preferences.json") << "[1, 2]";
+  std::ofstream(folder() / "run.script") << "wait 1\n";
+  std::vector<std::string> args = {"moravique", "--headless", "--script", (folder() / "run.script").string(),
+                                   "--documents", (folder() / "documents").string(), "--data", (folder() / "data").string(),
                                      "--resources", MORAVIQUE_RESOURCES_DIR};
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
@@ -208,7 +208,7 @@ TEST_F(Host, EveryConsoleLineFromTheFirstReachesStandardOutput) {
   testing::internal::CaptureStdout();
   EXPECT_EQ(host::runMain(static_cast<int>(argv.size()), argv.data(), entry, "moravique"), 0);
   std::string printed = testing::internal::GetCapturedStdout();
-  auto store = printed.find("Preference store " + (dir / "data/preferences.json").string() + " is unreadable");
+  auto store = printed.find("Preference store " + (folder() / "data/preferences.json").string() + " is unreadable");
   EXPECT_NE(store, std::string::npos) << printed;
   EXPECT_LT(store, printed.find("the app's first line")) << printed;
 }

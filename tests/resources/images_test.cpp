@@ -1,6 +1,8 @@
 // The drawn images and the fonts of the resources folder, as the app will load them.
 #include "resource_test_util.h"
 
+#include "app/config.h"
+
 #include <cairo.h>
 #include <gtest/gtest.h>
 
@@ -57,7 +59,8 @@ TEST(ResourceImages, SheetsHaveTheirExactFrameSizes) {
     }
 }
 
-// Every image a recipe declares is in the resources folder, at the recipe's size, and not blank.
+// Every image a recipe declares is in the resources folder, at the recipe's size, and not blank, and
+// so is each of its higher-resolution variants.
 TEST(ResourceImages, EveryRecipeImageIsDrawnAtItsSize) {
     const std::filesystem::path recipes = std::filesystem::path(MORAVIQUE_SOURCE_DIR) / "resources" / "images";
     int seen = 0;
@@ -73,6 +76,18 @@ TEST(ResourceImages, EveryRecipeImageIsDrawnAtItsSize) {
             EXPECT_EQ(cairo_image_surface_get_width(png.get()), std::lround(image.at("size")[0].get<double>() * scale));
             EXPECT_EQ(cairo_image_surface_get_height(png.get()), std::lround(image.at("size")[1].get<double>() * scale));
             EXPECT_TRUE(hasVisiblePixel(png.get()));
+            // Beside it, each variant the build configuration names, at its factor.
+            for (const auto& v : app::config::application().content.imageSuffix) {
+                const std::string file = name.substr(0, name.size() - 4) + v.suffix + ".png";
+                SCOPED_TRACE(file);
+                Surface big = loadPng(resourcePath(file));
+                ASSERT_EQ(cairo_surface_status(big.get()), CAIRO_STATUS_SUCCESS);
+                EXPECT_EQ(cairo_image_surface_get_width(big.get()),
+                          std::lround(image.at("size")[0].get<double>() * scale * v.scale));
+                EXPECT_EQ(cairo_image_surface_get_height(big.get()),
+                          std::lround(image.at("size")[1].get<double>() * scale * v.scale));
+                EXPECT_TRUE(hasVisiblePixel(big.get()));
+            }
         }
     }
     EXPECT_GT(seen, 0) << "no recipes found under " << recipes;

@@ -9,7 +9,6 @@ using nlohmann::json;
 
 namespace {
 
-constexpr const char* kModule = "easy.ads.applovinAds";
 
 AdWrapperRow row() {
   AdSettings before;
@@ -35,14 +34,6 @@ AdWrapperRow row() {
 }
 
 }  // namespace
-
-std::shared_ptr<ApplovinAds> ApplovinAds::load(AppContext& ctx) {
-  if (auto it = ctx.modules.find(kModule); it != ctx.modules.end())
-    return std::static_pointer_cast<ApplovinAds>(it->second);
-  auto ads = std::make_shared<ApplovinAds>(ctx);
-  ctx.modules[kModule] = ads;
-  return ads;
-}
 
 ApplovinAds::ApplovinAds(AppContext& ctx) : AdWrapper(ctx, row()) {}
 

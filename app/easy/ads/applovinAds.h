@@ -9,9 +9,7 @@ namespace app::easy::ads {
 
 class ApplovinAds final : public AdWrapper {
  public:
-  // The module, made once per run (with the utility module and the simulated adverts).
-  static std::shared_ptr<ApplovinAds> load(AppContext& ctx);
-  using AdWrapper::load;  // and the wrapper's `load(adType)`
+  // Made once per run through `ctx.module<ApplovinAds>()`.
 
   explicit ApplovinAds(AppContext& ctx);
 };

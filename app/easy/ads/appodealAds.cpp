@@ -10,7 +10,6 @@ using nlohmann::json;
 
 namespace {
 
-constexpr const char* kModule = "easy.ads.appodealAds";
 
 AdWrapperRow row() {
   AdSettings before;
@@ -37,14 +36,6 @@ AdWrapperRow row() {
 }
 
 }  // namespace
-
-std::shared_ptr<AppodealAds> AppodealAds::load(AppContext& ctx) {
-  if (auto it = ctx.modules.find(kModule); it != ctx.modules.end())
-    return std::static_pointer_cast<AppodealAds>(it->second);
-  auto ads = std::make_shared<AppodealAds>(ctx);
-  ctx.modules[kModule] = ads;
-  return ads;
-}
 
 AppodealAds::AppodealAds(AppContext& ctx) : AdWrapper(ctx, row()) {}
 

@@ -9,9 +9,8 @@ namespace app::easy::ads {
 
 class AppodealAds final : public AdWrapper {
  public:
-  // The module, made once per run (with the utility module and the simulated adverts).
-  static std::shared_ptr<AppodealAds> load(AppContext& ctx);
-  using AdWrapper::load;  // and the wrapper's `load(adType)`
+  // Made once per run through `ctx.module<AppodealAds>()` (with the utility module and the
+  // simulated adverts).
 
   explicit AppodealAds(AppContext& ctx);
 };

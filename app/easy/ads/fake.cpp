@@ -11,7 +11,6 @@ namespace app::easy::ads {
 
 namespace {
 
-constexpr const char* kModule = "easy.ads.fake";
 constexpr const char* kSystemFont = layout::faces::system;
 constexpr const char* kSystemFontBold = layout::faces::systemBold;
 const engine::Color kTray = engine::Color::gray(0.8);
@@ -63,14 +62,7 @@ double growUpward(engine::Text& t, double singleLineHeight) {
 
 }  // namespace
 
-std::shared_ptr<Fake> Fake::load(AppContext& ctx) {
-  if (auto it = ctx.modules.find(kModule); it != ctx.modules.end()) return std::static_pointer_cast<Fake>(it->second);
-  auto fake = std::make_shared<Fake>(ctx);
-  ctx.modules[kModule] = fake;
-  return fake;
-}
-
-Fake::Fake(AppContext& ctx) : ctx_(ctx), utils_(Utils::load(ctx)) {
+Fake::Fake(AppContext& ctx) : ctx_(ctx), utils_(ctx.module<Utils>()) {
   const auto& m = ctx.rt.metrics();
   topInset_ = m.safeScreenOriginY - m.screenOriginY;
 }
@@ -79,7 +71,6 @@ Fake::Fake(AppContext& ctx) : ctx_(ctx), utils_(Utils::load(ctx)) {
 Fake::~Fake() = default;
 
 void Fake::clear(Slot& slot) {
-  if (slot.closeTimer) ctx_.rt.loop.cancel(slot.closeTimer);
   if (auto g = slot.group.get()) g->removeSelf();
   slot = Slot{};
 }
@@ -185,13 +176,15 @@ void Fake::showPanel(Slot& slot, const std::string& title, const std::optional<s
     if (!fake || which->closing || e.numTaps < 2) return true;
     which->closing = true;
     engine::Handle<engine::Group> shown = which->group;
-    which->closeTimer = fake->ctx_.rt.loop.performWithDelay(kCloseDelay, [self, which, shown, onClosed] {
-      auto f = self.lock();
-      if (!f || !(which->group == shown)) return;
-      which->closeTimer = 0;
-      f->clear(*which);
-      if (onClosed) onClosed();
-    });
+    fake->ctx_.rt.loop.performWithDelay(
+        kCloseDelay,
+        [self, which, onClosed] {
+          auto f = self.lock();
+          if (!f) return;
+          f->clear(*which);
+          if (onClosed) onClosed();
+        },
+        1, shown);
     return true;
   });
 }

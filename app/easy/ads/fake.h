@@ -26,9 +26,7 @@ class Fake : public std::enable_shared_from_this<Fake> {
   static constexpr double kTextSize = 28;
   static constexpr double kTrayHeight = 72;
 
-  // The module, made once per run.
-  static std::shared_ptr<Fake> load(AppContext& ctx);
-
+  // Made once per run through `ctx.module<Fake>()`.
   explicit Fake(AppContext& ctx);
   ~Fake();
   Fake(const Fake&) = delete;
@@ -45,16 +43,11 @@ class Fake : public std::enable_shared_from_this<Fake> {
                     std::function<void()> onSuccess = {}, std::function<void()> onFail = {},
                     std::optional<std::string> placement = std::nullopt);
 
-  // The panel on show of each kind (empty when none), for tests and the tour.
-  engine::Handle<engine::Group> banner() const { return banner_.group; }
-  engine::Handle<engine::Group> interstitial() const { return interstitial_.group; }
-  engine::Handle<engine::Group> rewarded() const { return rewarded_.group; }
-
  private:
+  // What a panel leaves running (keeping it in front, its close) is bound to its group.
   struct Slot {
     engine::Handle<engine::Group> group;
     bool closing = false;
-    engine::TimerId closeTimer = 0;
   };
   void clear(Slot& slot);
   void keepInFront(Slot& slot);

@@ -86,7 +86,7 @@ void take(const json& field, json& s) {  // the after-start adverts: records onl
 }  // namespace
 
 AdWrapper::AdWrapper(AppContext& ctx, AdWrapperRow row)
-    : ctx_(ctx), row_(std::move(row)), utils_(Utils::load(ctx)), fake_(Fake::load(ctx)), settings_(row_.before) {
+    : ctx_(ctx), row_(std::move(row)), utils_(ctx.module<Utils>()), fake_(ctx.module<Fake>()), settings_(row_.before) {
   for ([[maybe_unused]] const auto& name : row_.fieldsRead) assert(members().count(name) && "unknown ad parameter");
 }
 

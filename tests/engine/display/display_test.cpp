@@ -55,6 +55,19 @@ TEST(Display, OrderInsertAndRemoval) {
   EXPECT_EQ(a.get(), nullptr);
 }
 
+TEST(DisplayDeathTest, ADeadHandleDereferencedStopsAndNamesItsKind) {
+  if (!kCheckedHandles) GTEST_SKIP() << "only debug and sanitizer builds check handles";
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  Console console;
+  Stage stage(DeviceProfile{}, console);
+  Handle<Group> g = newGroup(stage.root());
+  Handle<Text> t = newText(*g, {.text = "x"});
+  g->removeSelf();
+  EXPECT_EQ(t.get(), nullptr);  // asking is always fine
+  EXPECT_DEATH(t->setText("y"), "dead handle .*Handle<engine::Text>");
+  EXPECT_DEATH((void)(*g).numChildren(), "dead handle .*Handle<engine::Group>");
+}
+
 TEST(Display, FillColourIsTheTintOfAnImage) {
   Console console;
   Stage stage(DeviceProfile{}, console);

@@ -14,7 +14,7 @@ struct InputRig {
   Stage stage{DeviceProfile{}, console};
   Loop loop;
   Input input{stage, loop};
-  void tapAt(double x, double y) {
+  void tap(double x, double y) {
     input.touch(1, engine::TouchPhase::Began, x, y);
     loop.advance(50);
     input.touch(1, engine::TouchPhase::Ended, x, y);
@@ -93,11 +93,11 @@ TEST(Input, TapsInQuickSuccessionCountUp) {
     counts.push_back(e.numTaps);
     return true;
   });
-  r.tapAt(100, 100);
+  r.tap(100, 100);
   r.loop.advance(100);
-  r.tapAt(102, 101);
+  r.tap(102, 101);
   r.loop.advance(1000);
-  r.tapAt(100, 100);
+  r.tap(100, 100);
   EXPECT_EQ(counts, (std::vector<int>{1, 2, 1}));
   // A touch that moved is no tap.
   r.input.touch(1, engine::TouchPhase::Began, 100, 100);
@@ -119,11 +119,11 @@ TEST(Input, ModalOverlayKeepsTouchesFromTheAppBelow) {
     ++dialog;
     return true;
   });
-  r.tapAt(10, 10);
+  r.tap(10, 10);
   EXPECT_EQ(app, 0);
   EXPECT_EQ(dialog, 2);
   backdrop->removeSelf();
-  r.tapAt(10, 10);
+  r.tap(10, 10);
   EXPECT_EQ(app, 2);
 }
 

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "engine/display/stage.h"
+#include "engine/runtime.h"
 #include "engine/system/console.h"
+#include "tests/support/temp_dir.h"
 
 using namespace engine;
 
@@ -97,6 +101,60 @@ TEST(Loop, TimersAndTransitionsBoundToARemovedObjectStop) {
   EXPECT_EQ(fired, 0);
   EXPECT_EQ(loop.activeTransitions(), 0u);
   EXPECT_FALSE(rect.valid());
+}
+
+TEST(Loop, RemovingAnObjectDropsEverythingBoundToItAtOnce) {
+  testsupport::TempDir dir;
+  RuntimeConfig cfg;
+  cfg.documentsDir = dir / "documents";
+  cfg.dataDir = dir / "data";
+  cfg.temporaryDir = dir / "tmp";
+  Runtime rt(cfg);
+  Loop& loop = rt.loop;
+  auto group = newGroup(rt.stage.root());
+  auto child = newRect(*group, 0, 0, 10, 10);
+  auto other = newRect(rt.stage.root(), 0, 0, 10, 10);
+  auto captured = std::make_shared<int>(0);  // held by every callback bound below
+  int ran = 0;
+  TimerId timer = loop.performWithDelay(10, [captured, &ran] { ++ran; }, 1, group);
+  loop.addEnterFrame([captured, &ran](const FrameEvent&) { ++ran; }, child);
+  loop.addEventListener("ping", [captured, &ran](const AppEvent&) { ++ran; }, group);
+  loop.transitionTo(child, {.alpha = 0, .time = 100});
+  int others = 0;
+  loop.addEnterFrame([&others](const FrameEvent&) { ++others; }, other);
+  EXPECT_TRUE(loop.isPending(timer));
+  EXPECT_EQ(loop.enterFrameListeners(), 2u);
+
+  group->removeSelf();  // the child goes with it
+  EXPECT_EQ(captured.use_count(), 1);  // nothing bound is kept
+  EXPECT_FALSE(loop.isPending(timer));
+  EXPECT_EQ(loop.enterFrameListeners(), 1u);
+  EXPECT_EQ(loop.activeTransitions(), 0u);
+  loop.dispatchEvent({"ping"});
+  rt.advance(200);
+  EXPECT_EQ(ran, 0);
+  EXPECT_EQ(others, 12);  // what is bound to another object runs on
+}
+
+TEST(Loop, WorkBoundToAnObjectGoneUnseenNeitherRunsNorCounts) {
+  // No runtime tells this loop of removals, and the group is never on a stage.
+  Loop loop;
+  int ran = 0;
+  TimerId timer;
+  {
+    auto made = std::make_shared<Group>();
+    Handle<DisplayObject> group(made);
+    timer = loop.performWithDelay(10, [&] { ++ran; }, 0, group);
+    loop.addEnterFrame([&](const FrameEvent&) { ++ran; }, group);
+    loop.addEventListener("ping", [&](const AppEvent&) { ++ran; }, group);
+    EXPECT_TRUE(loop.isPending(timer));
+  }
+  EXPECT_FALSE(loop.isPending(timer));
+  EXPECT_EQ(loop.enterFrameListeners(), 0u);
+  EXPECT_TRUE(std::isinf(loop.nextWakeTime(false)));
+  loop.dispatchEvent({"ping"});
+  loop.advance(100);
+  EXPECT_EQ(ran, 0);
 }
 
 TEST(Loop, FramesAndAppEvents) {

@@ -373,3 +373,123 @@ TEST(RenderImages, ImageDataThatFailsItsOwnChecksumIsRefused) {
   EXPECT_EQ(s, nullptr);
   if (s) cairo_surface_destroy(s);
 }
+
+namespace {
+// A w x h image: its left half one colour, its right half another (opaque ARGB32).
+void writeHalves(const std::string& path, int w, int h, std::uint32_t left, std::uint32_t right) {
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+  cairo_surface_flush(s);
+  for (int y = 0; y < h; ++y) {
+    auto* row = reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s));
+    for (int x = 0; x < w; ++x) row[x] = x < w / 2 ? left : right;
+  }
+  cairo_surface_mark_dirty(s);
+  ASSERT_EQ(cairo_surface_write_to_png(s, path.c_str()), CAIRO_STATUS_SUCCESS);
+  cairo_surface_destroy(s);
+}
+
+std::vector<std::string> suffixes(const std::vector<ImageVariant>& vs) {
+  std::vector<std::string> out;
+  for (const auto& v : vs) out.push_back(v.suffix);
+  return out;
+}
+
+const std::vector<ImageVariant> kSuffixes = {{"@2x", 2}, {"@4x", 4}};
+}  // namespace
+
+// The variant tried first is the smallest whose factor reaches the screen's scale, so no image is
+// drawn larger than its pixels; the smaller ones follow as fall-backs, then the base file.
+TEST(ImageVariants, TheSmallestFactorReachingTheScaleComesFirstThenTheSmallerOnes) {
+  struct Case {
+    double scale;
+    std::vector<std::string> order;
+  };
+  const Case cases[] = {
+      {0.5, {}},  {1, {}},  {1.01, {"@2x"}}, {2, {"@2x"}}, {2.01, {"@4x", "@2x"}}, {3.375, {"@4x", "@2x"}},
+      {4, {"@4x", "@2x"}}, {6, {"@4x", "@2x"}},  // beyond the largest: the largest, scaled up
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(suffixes(variantsFor(kSuffixes, c.scale)), c.order) << c.scale;
+    EXPECT_EQ(suffixes(variantsFor({kSuffixes[1], kSuffixes[0]}, c.scale)), c.order) << c.scale << " (listed the other way)";
+  }
+  EXPECT_TRUE(variantsFor({}, 3).empty());
+  EXPECT_EQ(variantFile("assets/images/home.png", "@2x"), "assets/images/home@2x.png");
+  EXPECT_EQ(variantFile("a.b/noext", "@4x"), "a.b/noext@4x");
+}
+
+// Every device profile draws from pixels at least as dense as its screen (up to the largest
+// variant); the phone's 3.375 gets the 4x files, denser than the 3 it had before.
+TEST(ImageVariants, EachDeviceProfileGetsAVariantAtLeastAsDenseAsItsScreen) {
+  ContentConfig content;
+  content.imageSuffix = kSuffixes;
+  for (const std::string& name : DeviceProfile::names()) {
+    SCOPED_TRACE(name);
+    const double s = ContentMetrics::forDevice(*DeviceProfile::named(name), content).scale;
+    auto order = variantsFor(content.imageSuffix, s);
+    const double factor = order.empty() ? 1 : order.front().factor;
+    EXPECT_GE(factor, std::min(s, 4.0));
+    EXPECT_LT(factor / 2, std::max(s, 1.0));  // never the next one up for nothing
+    if (name == "phone") {
+      EXPECT_EQ(suffixes(order), (std::vector<std::string>{"@4x", "@2x"}));
+    }
+  }
+}
+
+// A missing variant falls back to the next one down, then to the base file; sizes stay the base
+// file's, and a sheet's frames are cut from the variant's pixels.
+TEST(ImageVariants, AMissingVariantFallsBackToTheNextOneDownAndSizesStayTheBases) {
+  TempDir dir;
+  const std::uint32_t red = 0xFFFF0000u, blue = 0xFF0000FFu, green = 0xFF00FF00u;
+  writeHalves(dir / "both.png", 4, 2, green, green);  // a different colour: shows which file is drawn
+  writeHalves(dir / "both@2x.png", 8, 4, green, green);
+  writeHalves(dir / "both@4x.png", 16, 8, red, blue);
+  writeHalves(dir / "two.png", 4, 2, green, green);
+  writeHalves(dir / "two@2x.png", 8, 4, red, blue);
+  writeHalves(dir / "base.png", 4, 2, red, blue);
+  writeHalves(dir / "nobase@2x.png", 8, 4, red, blue);
+  WorkerPool pool(2);
+  ImageCache cache(dir.str(), pool, variantsFor(kSuffixes, 3.375));
+  struct Case {
+    const char* file;
+    const char* drawn;
+  };
+  for (const Case& c : {Case{"both.png", "both@4x.png"}, Case{"two.png", "two@2x.png"}, Case{"base.png", "base.png"},
+                        Case{"nobase.png", "nobase@2x.png"}}) {
+    SCOPED_TRACE(c.file);
+    EXPECT_EQ(cache.drawnPath(c.file), dir / c.drawn);
+    auto size = cache.size(c.file);
+    ASSERT_TRUE(size);
+    EXPECT_EQ(size->width, 4);
+    EXPECT_EQ(size->height, 2);
+    // The second 2 x 2 frame, in base pixels, is the blue half of whichever file is drawn.
+    for (int pass = 0; pass < 2; ++pass) {
+      std::string file = c.file;
+      cairo_surface_t* frame = nullptr;
+      if (pass == 0) {
+        frame = cache.scaled(file, {2, 0, 2, 2}, 6, 6, {1, 1, 1, 1});
+      } else {
+        ImageCache fresh(dir.str(), pool, variantsFor(kSuffixes, 3.375));
+        fresh.prepare({{&file, {2, 0, 2, 2}, 6, 6, {1, 1, 1, 1}}});
+        EXPECT_EQ(fresh.scaledCount(), 1u);
+        frame = fresh.scaled(file, {2, 0, 2, 2}, 6, 6, {1, 1, 1, 1});
+        ASSERT_TRUE(frame);
+        cairo_surface_reference(frame);
+      }
+      ASSERT_TRUE(frame);
+      cairo_surface_flush(frame);
+      for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 6; ++x) {
+          auto p = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(frame) +
+                                                          y * cairo_image_surface_get_stride(frame))[x];
+          EXPECT_EQ(p | 0xFF000000u, blue) << "pass " << pass << " at " << x << "," << y;
+        }
+      if (pass == 1) cairo_surface_destroy(frame);
+    }
+  }
+  EXPECT_FALSE(cache.size("none.png"));
+  EXPECT_EQ(cache.drawnPath("none.png"), "");
+
+  // Without variants the base file is drawn even where a variant lies beside it.
+  ImageCache plain(dir.str(), pool);
+  EXPECT_EQ(plain.drawnPath("both.png"), dir / "both.png");
+}

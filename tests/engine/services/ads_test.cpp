@@ -1,18 +1,19 @@
 #include <gtest/gtest.h>
 
 #include "engine/runtime.h"
-#include "tests/engine/system/run_fixture.h"
+#include "tests/support/run_fixture.h"
 
 using namespace engine;
 using nlohmann::json;
 
 namespace {
-class StandInAds : public svctest::RunFixture {
+class StandInAds : public testsupport::RunFixture {
  protected:
   Runtime& startWith(const std::string& init, bool loaded) {
-    ads.init = init;
-    ads.loaded = loaded;
-    return start();
+    testsupport::RunOptions o;
+    o.ads.init = init;
+    o.ads.loaded = loaded;
+    return start(o);
   }
   AdListener recorder() {
     return [this](const json& e) { events.push_back(e); };
@@ -76,7 +77,7 @@ TEST_F(StandInAds, AnInterstitialShowsAPanelAndSaysHiddenWhenClosed) {
   EXPECT_EQ(events[0]["type"], "interstitial");
   EXPECT_TRUE(shown("adInterstitial"));
   EXPECT_TRUE(shown("Sample advert"));
-  tapAt(160, 300);
+  tap(160, 300);
   EXPECT_TRUE(appTouches.empty());  // the panel takes every touch
   EXPECT_TRUE(shown("adInterstitial"));
 
@@ -85,7 +86,7 @@ TEST_F(StandInAds, AnInterstitialShowsAPanelAndSaysHiddenWhenClosed) {
   r.advance(20);
   EXPECT_EQ(phases(), (std::vector<std::string>{"displayed", "hidden"}));
   EXPECT_EQ(events[1]["type"], "interstitial");
-  tapAt(160, 300);
+  tap(160, 300);
   EXPECT_EQ(appTouches, (std::vector<std::string>{"began", "ended"}));
 }
 
@@ -159,7 +160,7 @@ TEST_F(StandInAds, TheBannerStaysInFrontAtItsEdgeAndTakesTouchesUntilHidden) {
     return true;
   });
   r.advance(20);
-  tapAt(160, b.centerY());
+  tap(160, b.centerY());
   EXPECT_TRUE(appTouches.empty());
 
   r.ads.show("banner", {{"yAlign", "top"}});  // a second banner replaces the first
@@ -172,7 +173,7 @@ TEST_F(StandInAds, TheBannerStaysInFrontAtItsEdgeAndTakesTouchesUntilHidden) {
 
   r.ads.hide("banner");
   EXPECT_FALSE(shown("adBanner"));
-  tapAt(160, b.centerY());
+  tap(160, b.centerY());
   EXPECT_EQ(appTouches, (std::vector<std::string>{"began", "ended"}));
 }
 

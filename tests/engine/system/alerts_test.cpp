@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "engine/runtime.h"
-#include "tests/engine/system/run_fixture.h"
+#include "tests/support/run_fixture.h"
 
 using namespace engine;
 
 namespace {
-class AlertsTest : public svctest::RunFixture {
+class AlertsTest : public testsupport::RunFixture {
  protected:
   void SetUp() override {
     start();
@@ -31,8 +31,8 @@ TEST_F(AlertsTest, WhileOpenNoTouchReachesTheAppAndATapOnAButtonAnswersIt) {
   EXPECT_TRUE(shown("Quit App"));
   EXPECT_TRUE(shown("alertButton1"));
 
-  tapAt(5, 5);      // the backdrop, far from the dialog
-  tapAt(160, 240);  // the dialog's panel
+  tap(5, 5);      // the backdrop, far from the dialog
+  tap(160, 240);  // the dialog's panel
   EXPECT_TRUE(appTouches.empty());
   EXPECT_TRUE(answers.empty());
 
@@ -42,7 +42,7 @@ TEST_F(AlertsTest, WhileOpenNoTouchReachesTheAppAndATapOnAButtonAnswersIt) {
   EXPECT_EQ(rt().stage.overlay().numChildren(), 0u);
   EXPECT_FALSE(shown("Quit App"));
 
-  tapAt(160, 240);
+  tap(160, 240);
   EXPECT_EQ(appTouches, (std::vector<std::string>{"began", "ended"}));
 }
 

@@ -8,19 +8,19 @@
 #include "tests/support/wav.h"
 #include "engine/runtime.h"
 #include "engine/system/audio.h"
-#include "tests/engine/system/run_fixture.h"
+#include "tests/support/run_fixture.h"
 
 using namespace engine;
 
 namespace {
 using testsupport::sineWav;
 
-class AudioTest : public svctest::RunFixture {
+class AudioTest : public testsupport::RunFixture {
  protected:
   void SetUp() override {
     start();
-    svctest::writeText(tmp / "tmp" / "short.wav", sineWav(40));
-    svctest::writeText(tmp / "tmp" / "long.wav", sineWav(3000));
+    testsupport::writeText(temporaryDir() / "short.wav", sineWav(40));
+    testsupport::writeText(temporaryDir() / "long.wav", sineWav(3000));
   }
   std::optional<SoundId> load(const std::string& name, bool stream = false) {
     return stream ? rt().audio->loadStream(name, Folder::Temporary) : rt().audio->loadSound(name, Folder::Temporary);
@@ -107,7 +107,7 @@ TEST_F(AudioTest, AStreamPlaysOnItsOwnChannelOneAtATime) {
 }
 
 TEST_F(AudioTest, AFileThatCannotBeLoadedGivesNothingAndOneLine) {
-  svctest::writeText(tmp / "tmp" / "broken.wav", "RIFF....not a wave");
+  testsupport::writeText(temporaryDir() / "broken.wav", "RIFF....not a wave");
   EXPECT_EQ(load("missing.wav"), std::nullopt);
   EXPECT_EQ(load("broken.wav"), std::nullopt);
   EXPECT_EQ(rt().audio->play(12345), 0);

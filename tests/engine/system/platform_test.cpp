@@ -8,12 +8,12 @@
 
 #include "engine/system/console.h"
 #include "engine/system/system.h"
-#include "tests/engine/system/run_fixture.h"
+#include "tests/support/temp_dir.h"
 
 using namespace engine;
-using svctest::readText;
-using svctest::TempDir;
-using svctest::writeText;
+using testsupport::readText;
+using testsupport::TempDir;
+using testsupport::writeText;
 
 namespace {
 // A stand-in program that writes how many arguments it got and each of them, one per line.

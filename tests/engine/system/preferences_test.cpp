@@ -8,14 +8,14 @@
 
 #include "engine/system/console.h"
 #include "engine/system/system.h"
-#include "tests/engine/system/run_fixture.h"
+#include "tests/support/run_fixture.h"
 
 using namespace engine;
-using svctest::readText;
-using svctest::writeText;
+using testsupport::readText;
+using testsupport::writeText;
 
 namespace {
-class PreferencesTest : public svctest::RunFixture {};
+class PreferencesTest : public testsupport::RunFixture {};
 }  // namespace
 
 TEST_F(PreferencesTest, ValuesSurviveIntoTheNextRunAndLiveInTheDataFolder) {
@@ -25,19 +25,19 @@ TEST_F(PreferencesTest, ValuesSurviveIntoTheNextRunAndLiveInTheDataFolder) {
     EXPECT_TRUE(r.prefs.set("app", "myString", "true"));
     EXPECT_TRUE(r.prefs.set("app", "other", "x y"));
     EXPECT_TRUE(r.prefs.set("app", "myString", "false"));
-    EXPECT_EQ(r.prefs.file(), (tmp / "data" / "preferences.json").string());
+    EXPECT_EQ(r.prefs.file(), (dataDir() / "preferences.json").string());
     stop();
   }
   Runtime& again = start();
   EXPECT_EQ(again.prefs.get("app", "myString"), "false");
   EXPECT_EQ(again.prefs.get("app", "other"), "x y");
   EXPECT_EQ(again.prefs.get("other", "myString"), std::nullopt);
-  EXPECT_FALSE(std::filesystem::exists(tmp / "docs" / "preferences.json"));
+  EXPECT_FALSE(std::filesystem::exists(documentsDir() / "preferences.json"));
   EXPECT_TRUE(again.console.lines().empty());
 }
 
 TEST_F(PreferencesTest, AnUnreadableStoreReadsAsEmptyWithOneLineAndIsKeptUntilTheNextChange) {
-  const auto file = tmp / "data" / "preferences.json";
+  const auto file = dataDir() / "preferences.json";
   for (const char* bad : {"{\"app\": {\"myString\": \"tr", "", "[1, 2]", "{\"app\": \"true\"}",
                           "{\"app\": {\"myString\": true}}"}) {
     SCOPED_TRACE(bad);
@@ -61,7 +61,7 @@ TEST_F(PreferencesTest, ALeftoverTornTemporaryFileNeverReplacesTheStore) {
     stop();
   }
   // What a crash between writing the temporary file and renaming it leaves behind.
-  writeText(tmp / "data" / "preferences.json.tmp.12345.1", "{\"app\": {\"myStr");
+  writeText(dataDir() / "preferences.json.tmp.12345.1", "{\"app\": {\"myStr");
   Runtime& r = start();
   EXPECT_EQ(r.prefs.get("app", "myString"), "true");
   EXPECT_TRUE(r.console.lines().empty());
@@ -73,43 +73,33 @@ TEST_F(PreferencesTest, ALeftoverTornTemporaryFileNeverReplacesTheStore) {
 // A process that dies in the middle of writing the store (here: killed by the system when its
 // file-size limit stops the write part-way) leaves the store as it was before.
 TEST_F(PreferencesTest, AProcessThatDiesMidWriteLeavesTheOldStore) {
-  const std::string dataDir = (tmp / "data").string();
+  const std::string data = dataDir().string();
   {
     Console console;
-    Preferences seed(dataDir, console);
+    Preferences seed(data, console);
     ASSERT_TRUE(seed.set("app", "myString", "v0"));
   }
-  pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    rlimit noCore{0, 0};
-    ::setrlimit(RLIMIT_CORE, &noCore);
-    rlimit small{4096, 4096};
-    ::setrlimit(RLIMIT_FSIZE, &small);
+  ASSERT_TRUE(testsupport::killedMidWrite([&] {
     Console console;
-    Preferences prefs(dataDir, console);
+    Preferences prefs(data, console);
     prefs.set("app", "padding", std::string(100000, 'p'));
     prefs.set("app", "myString", "v1");
-    ::_exit(0);
-  }
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "the write was not cut short";
+  })) << "the write was not cut short";
 
   Console console;
-  Preferences after(dataDir, console);
+  Preferences after(data, console);
   EXPECT_TRUE(console.lines().empty()) << (console.lines().empty() ? "" : console.lines()[0]);
   EXPECT_EQ(after.get("app", "myString"), "v0");
   EXPECT_EQ(after.get("app", "padding"), std::nullopt);
   EXPECT_TRUE(after.set("app", "myString", "v2"));
-  Preferences again(dataDir, console);
+  Preferences again(data, console);
   EXPECT_EQ(again.get("app", "myString"), "v2");
 }
 
 // What the store held is never lost: the first change moves the unreadable file aside, and a later
 // unreadable one takes the next free name.
 TEST_F(PreferencesTest, AnUnreadableStoreIsKeptAsideBeforeTheFirstChangeReplacesIt) {
-  const auto file = tmp / "data" / "preferences.json";
+  const auto file = dataDir() / "preferences.json";
   writeText(file, "{\"app\": {\"myString\": \"tr");
   {
     Runtime& r = start();
@@ -130,11 +120,11 @@ TEST_F(PreferencesTest, AnUnreadableStoreIsKeptAsideBeforeTheFirstChangeReplaces
 // A named pipe would block a plain open for reading until some writer came; a folder cannot be
 // replaced by a rename. Both are unreadable stores, with one line, and the run goes on.
 TEST_F(PreferencesTest, AStoreThatIsNotARegularFileIsUnreadableAndNeverBlocks) {
-  const auto file = tmp / "data" / "preferences.json";
+  const auto file = dataDir() / "preferences.json";
   for (const char* kind : {"pipe", "folder"}) {
     SCOPED_TRACE(kind);
-    std::filesystem::remove_all(tmp / "data");
-    std::filesystem::create_directories(tmp / "data");
+    std::filesystem::remove_all(dataDir());
+    std::filesystem::create_directories(dataDir());
     if (std::string(kind) == "pipe")
       ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
     else
@@ -156,11 +146,11 @@ TEST_F(PreferencesTest, AStoreThatIsNotARegularFileIsUnreadableAndNeverBlocks) {
 TEST_F(PreferencesTest, TemporaryFilesLeftByAKilledRunAreRemovedAtStart) {
   const std::string dead = ".tmp.999999999.3";  // above any pid the system hands out
   const std::string alive = ".tmp." + std::to_string(::getppid()) + ".1";
-  const std::vector<std::filesystem::path> gone = {tmp / "data" / ("preferences.json" + dead),
-                                                   tmp / "docs" / ("settings.json" + dead)};
+  const std::vector<std::filesystem::path> gone = {dataDir() / ("preferences.json" + dead),
+                                                   documentsDir() / ("settings.json" + dead)};
   const std::vector<std::filesystem::path> kept = {
-      tmp / "data" / ("preferences.json" + alive), tmp / "docs" / "notes.tmp",
-      tmp / "docs" / "settings.json.tmp.12x.1", tmp / "docs" / "settings.json.tmp.5", tmp / "docs" / "settings.json"};
+      dataDir() / ("preferences.json" + alive), documentsDir() / "notes.tmp",
+      documentsDir() / "settings.json.tmp.12x.1", documentsDir() / "settings.json.tmp.5", documentsDir() / "settings.json"};
   for (const auto& f : gone) writeText(f, "torn");
   for (const auto& f : kept) writeText(f, "mine");
   start();

@@ -4,17 +4,17 @@
 #include <vector>
 
 #include "engine/ui/ui.h"
-#include "tests/engine/widget/widget_fixture.h"
+#include "tests/support/run_fixture.h"
 
 using namespace engine;
 
 namespace {
 
 // An image push button of 40 x 40 centred at (100, 100): it spans 80..120 both ways.
-class ImagePushButtonTest : public widgettest::WidgetFixture {
+class ImagePushButtonTest : public testsupport::RunFixture {
  protected:
   void SetUp() override {
-    WidgetFixture::SetUp();
+    RunFixture::SetUp();
     under = newRect(root(), 160, 240, 320, 480);
     under->addTouchListener([this](TouchEvent& e) {
       below.push_back(engine::text(e.phase));
@@ -101,7 +101,7 @@ TEST_F(ImagePushButtonTest, AnActionMayRemoveTheButton) {
   EXPECT_FALSE(button.valid());
 }
 
-class ColorPushButtonTest : public widgettest::WidgetFixture {};
+class ColorPushButtonTest : public testsupport::RunFixture {};
 
 TEST_F(ColorPushButtonTest, RunsItsActionOnAReleaseInsideAndTakesThePressedColour) {
   int runs = 0;

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/ui/ui.h"
-#include "tests/engine/widget/widget_fixture.h"
+#include "tests/support/run_fixture.h"
 
 using namespace engine;
 
@@ -12,7 +12,7 @@ namespace {
 
 // A scroll area over the content area (from y 50, 380 high) holding a column of three 100-high
 // tiles with 4-unit gaps, each registered with a handler that records what it is told.
-class ScrollAreaTest : public widgettest::WidgetFixture {
+class ScrollAreaTest : public testsupport::RunFixture {
  protected:
   struct Seen {
     int tile;
@@ -21,7 +21,7 @@ class ScrollAreaTest : public widgettest::WidgetFixture {
   };
 
   void SetUp() override {
-    WidgetFixture::SetUp();
+    RunFixture::SetUp();
     area = ui::newScrollArea(rt(), root(), 0, 50, 320, 380);
     for (int i = 0; i < 3; ++i) {
       auto tile = newRect(area->content(), 160, 50 + i * 104, 300, 100);
@@ -161,7 +161,7 @@ TEST_F(ScrollAreaTest, MakingOneSwitchesLaterWidgetsToTheDarkTheme) {
   EXPECT_EQ(later->themeName(), "android-dark");
 }
 
-class ScrollAreaTheme : public widgettest::WidgetFixture {};
+class ScrollAreaTheme : public testsupport::RunFixture {};
 
 TEST_F(ScrollAreaTheme, WidgetsMadeBeforeTheFirstAreaKeepTheDefault) {
   auto before = widget::newOnOffSwitch(rt(), root(), {});

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/ui/ui.h"
-#include "tests/engine/widget/widget_fixture.h"
+#include "tests/support/run_fixture.h"
 
 using namespace engine;
 
@@ -27,7 +27,7 @@ TEST(HexColor, ReadsRrggbbaaAfterDroppingSpacesPrefixesAndPaddingWithF) {
   }
 }
 
-class UiStartTest : public widgettest::WidgetFixture {};
+class UiStartTest : public testsupport::RunFixture {};
 
 TEST_F(UiStartTest, StartsOncePerRunAndReportsTheLoadOnlyWhenAsked) {
   std::size_t before = rt().console.lines().size();

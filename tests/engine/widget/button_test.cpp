@@ -4,14 +4,14 @@
 #include <vector>
 
 #include "engine/widget/widgets.h"
-#include "tests/engine/widget/widget_fixture.h"
+#include "tests/support/run_fixture.h"
 
 using namespace engine;
 using namespace engine::widget;
 
 namespace {
 
-class ButtonTest : public widgettest::WidgetFixture {
+class ButtonTest : public testsupport::RunFixture {
  protected:
   Handle<Button> make() {
     ButtonOptions o;
@@ -76,10 +76,10 @@ TEST_F(ButtonTest, AStockButtonFitsItsLabelAndADisabledOneIgnoresTouches) {
   };
   auto b = newButton(rt(), root(), o);
   EXPECT_GT(b->width, b->labelText()->width);
-  tapAt(160, 300);
+  tap(160, 300);
   EXPECT_EQ(released, 1);
   b->setEnabled(false);
-  tapAt(160, 300);
+  tap(160, 300);
   EXPECT_EQ(released, 1);
 }
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/widget/widgets.h"
-#include "tests/engine/widget/widget_fixture.h"
+#include "tests/support/run_fixture.h"
 
 using namespace engine;
 using namespace engine::widget;
@@ -13,7 +13,7 @@ namespace {
 
 // A wheel of 32 labels with 40-unit rows, 200 high, centred at (160, 200): the selection band
 // spans y 180..220.
-class PickerTest : public widgettest::WidgetFixture {
+class PickerTest : public testsupport::RunFixture {
  protected:
   Handle<PickerWheel> make(int start) {
     PickerWheelOptions o;
@@ -73,7 +73,7 @@ TEST_F(PickerTest, AFlingCarriesFurtherThanTheDragAndATapTurnsToTheTappedRow) {
   advance(2000);
   EXPECT_GT(p->selectedRow(), 3);
   int after = p->selectedRow();
-  tapAt(160, 240);  // the row below the band
+  tap(160, 240);  // the row below the band
   advance(1000);
   EXPECT_EQ(p->selectedRow(), after + 1);
 }

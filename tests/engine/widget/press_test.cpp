@@ -5,7 +5,7 @@
 
 #include "engine/widget/press.h"
 #include "engine/widget/widgets.h"
-#include "tests/engine/widget/widget_fixture.h"
+#include "tests/support/run_fixture.h"
 
 using namespace engine;
 using namespace engine::widget;
@@ -22,7 +22,7 @@ class Pressable : public Group {
   PressTracker press;
 };
 
-class PressTrackerTest : public widgettest::WidgetFixture {
+class PressTrackerTest : public testsupport::RunFixture {
  protected:
   Handle<Pressable> make(PressEnd completes, PressDrag drag, Group* parent = nullptr) {
     auto p = (parent ? *parent : root()).make<Pressable>();

@@ -1,14 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "engine/widget/widgets.h"
-#include "tests/engine/widget/widget_fixture.h"
+#include "tests/support/run_fixture.h"
 
 using namespace engine;
 using namespace engine::widget;
 
 namespace {
 
-class ProgressTest : public widgettest::WidgetFixture {
+class ProgressTest : public testsupport::RunFixture {
  protected:
   Handle<ProgressView> make() {
     ProgressViewOptions o;

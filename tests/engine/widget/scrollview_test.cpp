@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/widget/widgets.h"
-#include "tests/engine/widget/widget_fixture.h"
+#include "tests/support/run_fixture.h"
 
 using namespace engine;
 using namespace engine::widget;
@@ -9,7 +9,7 @@ using namespace engine::widget;
 namespace {
 
 // A scroll view 300 high from the top of the stage over 1000 units of content.
-class ScrollViewTest : public widgettest::WidgetFixture {
+class ScrollViewTest : public testsupport::RunFixture {
  protected:
   Handle<ScrollView> make(bool bounce = true) {
     ScrollViewOptions o;

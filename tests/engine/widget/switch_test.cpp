@@ -4,14 +4,14 @@
 #include <vector>
 
 #include "engine/widget/widgets.h"
-#include "tests/engine/widget/widget_fixture.h"
+#include "tests/support/run_fixture.h"
 
 using namespace engine;
 using namespace engine::widget;
 
 namespace {
 
-class SwitchTest : public widgettest::WidgetFixture {
+class SwitchTest : public testsupport::RunFixture {
  protected:
   std::vector<std::string> presses;
   SwitchHandler record() {
@@ -45,13 +45,13 @@ TEST_F(SwitchTest, RadioButtonsInOneGroupFormASet) {
   auto alone = newRadioButton(rt(), *other, lone);
   EXPECT_EQ(states(radios), (std::vector<bool>{false, false, true}));
 
-  tapAt(40, 150);
+  tap(40, 150);
   EXPECT_EQ(states(radios), (std::vector<bool>{false, true, false}));
   EXPECT_TRUE(alone->isOn()) << "a radio button of another group is left alone";
   // Pressing the one that is on keeps it on and still reports the press.
-  tapAt(40, 150);
+  tap(40, 150);
   EXPECT_EQ(states(radios), (std::vector<bool>{false, true, false}));
-  tapAt(40, 100);
+  tap(40, 100);
   EXPECT_EQ(states(radios), (std::vector<bool>{true, false, false}));
   EXPECT_EQ(presses, (std::vector<std::string>{"2:on", "2:on", "1:on"}));
 
@@ -74,10 +74,10 @@ TEST_F(SwitchTest, CheckboxFromASheetFlipsBetweenItsTwoFramesOnAPress) {
   auto box = newCheckbox(rt(), root(), o);
   EXPECT_EQ(box->frame(), 1);
   EXPECT_FALSE(box->isOn());
-  tapAt(50, 50);
+  tap(50, 50);
   EXPECT_EQ(box->frame(), 2);
   EXPECT_TRUE(box->isOn());
-  tapAt(70, 70);  // the corner is still the box
+  tap(70, 70);  // the corner is still the box
   EXPECT_EQ(box->frame(), 1);
   // A press that slides off before it ends flips nothing.
   touch(engine::TouchPhase::Began, 50, 50);
@@ -100,9 +100,9 @@ TEST_F(SwitchTest, StockCheckboxAndOnOffSwitchReportTheirNewState) {
   s.initialSwitchState = true;
   s.onPress = record();
   auto sw = newOnOffSwitch(rt(), root(), s);
-  tapAt(50, 50);
-  tapAt(200, 50);
-  tapAt(200, 50);
+  tap(50, 50);
+  tap(200, 50);
+  tap(200, 50);
   EXPECT_TRUE(box->isOn());
   EXPECT_TRUE(sw->isOn());
   EXPECT_EQ(presses, (std::vector<std::string>{":on", "onOffSwitchGDPR:off", "onOffSwitchGDPR:on"}));

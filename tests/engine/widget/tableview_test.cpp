@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/widget/widgets.h"
-#include "tests/engine/widget/widget_fixture.h"
+#include "tests/support/run_fixture.h"
 
 using namespace engine;
 using namespace engine::widget;
@@ -12,7 +12,7 @@ using namespace engine::widget;
 namespace {
 
 // 100 rows of 40 in a table 200 high from the top of the stage: five rows show at a time.
-class TableViewTest : public widgettest::WidgetFixture {
+class TableViewTest : public testsupport::RunFixture {
  protected:
   Handle<TableView> make(int rows = 100) {
     TableViewOptions o;
