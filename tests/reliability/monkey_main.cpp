@@ -233,7 +233,16 @@ class Monkey {
       if (t.empty()) {
         what << "wait (nothing to tap)";
       } else {
-        auto& [label, b] = t[static_cast<std::size_t>(dice_.range(0, static_cast<long>(t.size()) - 1))];
+        // Mostly something this screen has not had tapped yet, so deep screens are found early.
+        std::vector<std::size_t> fresh;
+        const std::string scene = rt_->scenes.currentName();
+        for (std::size_t k = 0; k < t.size(); ++k)
+          if (!tapped_.count(scene + "\n" + t[k].first)) fresh.push_back(k);
+        std::size_t pick = !fresh.empty() && dice_.chance(70)
+                               ? fresh[static_cast<std::size_t>(dice_.range(0, static_cast<long>(fresh.size()) - 1))]
+                               : static_cast<std::size_t>(dice_.range(0, static_cast<long>(t.size()) - 1));
+        auto& [label, b] = t[pick];
+        tapped_.insert(scene + "\n" + label);
         double x = dice_.chance(70) ? b.centerX() : dice_.real(b.xMin, b.xMax);
         double y = dice_.chance(70) ? b.centerY() : dice_.real(b.yMin, b.yMax);
         tapAt(x, y, dice_.chance(10) ? 0.0 : 50.0);
@@ -338,6 +347,7 @@ class Monkey {
   std::size_t consoleSeen_ = 0;
   Trace trace_;
   std::string lastShown_;
+  std::set<std::string> tapped_;  // "scene\nlabel" of every target tapped so far
 };
 
 int usage() {
