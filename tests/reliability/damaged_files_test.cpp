@@ -15,7 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "../app/app_fixture.h"
+#include "tests/support/run_fixture.h"
 
 namespace {
 
@@ -103,7 +103,7 @@ std::optional<std::string> damageContent(const std::string& kind, const std::str
 const char* const kContentDamages[] = {"missing",   "empty",      "truncated", "notArray", "shortBlocks",
                                        "wrongTypes", "nonFinite", "negative",  "hugeTexts"};
 
-class DamagedFiles : public apptest::AppFixture {
+class DamagedFiles : public testsupport::RunFixture {
  protected:
   // A resources folder of links to the built one, with a data folder of copies this test may damage.
   fs::path resourcesCopy() {

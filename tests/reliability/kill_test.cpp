@@ -10,7 +10,7 @@
 
 #include "app/loadsave.h"
 #include "engine/system/atomic_file.h"
-#include "../app/app_fixture.h"
+#include "tests/support/run_fixture.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ enum class Target { Settings, Preferences };
 
 using Case = std::tuple<Target, int, bool>;  // what is written, the step it dies at, an old file there
 
-class KillDuringWrite : public apptest::AppFixture, public ::testing::WithParamInterface<Case> {
+class KillDuringWrite : public testsupport::RunFixture, public ::testing::WithParamInterface<Case> {
  protected:
   fs::path file(Target t) const {
     return t == Target::Settings ? documentsDir() / "settings.json" : dataDir() / "preferences.json";

@@ -248,6 +248,16 @@ class Monkey {
         tapAt(x, y, dice_.chance(10) ? 0.0 : 50.0);
         what << "tap \"" << label << "\" " << x << " " << y;
       }
+    } else if (kind < 42) {
+      // A swipe up or down the middle, as a finger scrolls a list to what lies below its edge.
+      double from = y0 + h * (dice_.chance(75) ? 0.8 : 0.2), to = y0 + h * 0.5 + (y0 + h * 0.5 - from);
+      touch(1, engine::TouchPhase::Began, x0 + w / 2, from);
+      for (int s = 1; s <= 12; ++s) {
+        advance(16);
+        touch(1, engine::TouchPhase::Moved, x0 + w / 2, from + (to - from) * s / 12);
+      }
+      touch(1, engine::TouchPhase::Ended, x0 + w / 2, to);
+      what << "swipe " << from << " " << to;
     } else if (kind < 50) {
       double x = dice_.real(x0, x0 + w), y = dice_.real(y0, y0 + h);
       tapAt(x, y, 50);
