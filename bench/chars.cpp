@@ -13,46 +13,17 @@
 
 #include "app/context.h"
 #include "app/scenes/charDetailed.h"
+#include "bench/app_run.h"
 #include "engine/runtime.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// One run of the app on the virtual clock, with the consent answered, standing on the home menu.
-struct Run {
-  fs::path dir;
-  std::unique_ptr<engine::Runtime> rt;
-  std::shared_ptr<app::AppContext> ctx;
-
-  Run() {
-    static int n = 0;
-    dir = fs::temp_directory_path() / "moravique-bench" /
-          ("chars-" + std::to_string(::getpid()) + "-" + std::to_string(++n));
-    fs::remove_all(dir);
-    engine::RuntimeConfig cfg;
-    cfg.device = *engine::DeviceProfile::named("phone");
-    cfg.documentsDir = (dir / "documents").string();
-    cfg.dataDir = (dir / "data").string();
-    cfg.temporaryDir = (dir / "tmp").string();
-    cfg.ads.loaded = false;  // interstitials are asked for; no panel covers the screens
-    rt = std::make_unique<engine::Runtime>(cfg);
-    rt->prefs.set("app", "myString", "true");
-    ctx = app::start(*rt);
-    rt->advance(4000);  // the splash opens the home menu after 3000 ms
-    rt->graphics->draw(rt->stage);
-  }
-  ~Run() {
-    ctx.reset();
-    rt.reset();
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-  }
-  void draw() { rt->graphics->draw(rt->stage); }
+// One run of the app standing on the home menu.
+struct Run : bench::AppRun {
   void open(const std::string& scene, nlohmann::json params = nlohmann::json::object()) {
-    engine::GotoOptions o;
-    o.params = std::move(params);
-    rt->scenes.gotoScene(scene, o);
+    go(scene, std::move(params));
   }
 };
 

@@ -16,6 +16,7 @@
 #include "app/config.h"
 #include "app/context.h"
 #include "app/scenes/emotes.h"
+#include "bench/app_run.h"
 #include "engine/runtime.h"
 
 namespace {
@@ -30,38 +31,11 @@ double threadMs() {
   return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
-// One run of the app on the virtual clock, with the consent answered, standing on the home menu.
-struct Run {
-  fs::path dir;
-  std::unique_ptr<engine::Runtime> rt;
-  std::shared_ptr<app::AppContext> ctx;
-
-  Run() {
-    static int n = 0;
-    dir = fs::temp_directory_path() / "moravique-bench" / ("checklist-" + std::to_string(::getpid()) + "-" + std::to_string(++n));
-    fs::remove_all(dir);
-    engine::RuntimeConfig cfg;
-    cfg.content = app::config::engineContent();
-    cfg.device = *engine::DeviceProfile::named("phone");
-    cfg.documentsDir = (dir / "documents").string();
-    cfg.dataDir = (dir / "data").string();
-    cfg.temporaryDir = (dir / "tmp").string();
-    cfg.ads.loaded = false;  // interstitials are asked for; no panel covers the screens
-    rt = std::make_unique<engine::Runtime>(cfg);
-    rt->prefs.set("app", "myString", "true");
-    ctx = app::start(*rt);
-    rt->advance(4000);  // the splash opens the home menu after 3000 ms
-    rt->graphics->draw(rt->stage);
-  }
-  ~Run() {
-    ctx.reset();
-    rt.reset();
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-  }
+// One run of the app standing on the home menu; a screen opened is drawn at once.
+struct Run : bench::AppRun {
   void open(const std::string& scene) {
-    rt->scenes.gotoScene(scene);
-    rt->graphics->draw(rt->stage);
+    go(scene);
+    draw();
   }
 };
 

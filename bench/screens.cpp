@@ -15,49 +15,24 @@
 #include "app/context.h"
 #include "app/scenes/diamond.h"
 #include "app/scenes/gunsDetailed.h"
+#include "bench/app_run.h"
 #include "engine/runtime.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// One run of the app on the virtual clock, with the consent answered, standing on the home menu.
-struct Run {
-  fs::path dir;
-  std::unique_ptr<engine::Runtime> rt;
-  std::shared_ptr<app::AppContext> ctx;
-
-  explicit Run(bool toHome = true) {
-    static int n = 0;
-    dir = fs::temp_directory_path() / "moravique-bench" / (std::to_string(::getpid()) + "-" + std::to_string(++n));
-    fs::remove_all(dir);
-    engine::RuntimeConfig cfg;
-    cfg.content = app::config::engineContent();
-    cfg.device = *engine::DeviceProfile::named("phone");
-    cfg.documentsDir = (dir / "documents").string();
-    cfg.dataDir = (dir / "data").string();
-    cfg.temporaryDir = (dir / "tmp").string();
-    cfg.ads.loaded = false;  // interstitials are asked for; no panel covers the screens
-    rt = std::make_unique<engine::Runtime>(cfg);
-    rt->prefs.set("app", "myString", "true");
-    ctx = app::start(*rt);
-    rt->advance(toHome ? 4000 : 1000);  // the splash opens the home menu after 3000 ms
-    rt->graphics->draw(rt->stage);
-  }
-  ~Run() {
-    ctx.reset();
-    rt.reset();
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-  }
+// One run of the app standing on the home menu (or still on the splash).
+struct Run : bench::AppRun {
+  using AppRun::AppRun;
   void tapTile(int i) {
     auto b = rt->stage.find("tile" + std::to_string(i))->contentBounds();
     rt->input.touch(1, engine::TouchPhase::Began, b.centerX(), b.yMin + 40);
     rt->input.touch(1, engine::TouchPhase::Ended, b.centerX(), b.yMin + 40);
   }
   void open(const std::string& scene) {
-    rt->scenes.gotoScene(scene);
-    rt->graphics->draw(rt->stage);
+    go(scene);
+    draw();
   }
 };
 
