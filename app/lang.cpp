@@ -1,5 +1,6 @@
 #include "app/lang.h"
 
+#include "app/content.h"
 #include "app/context.h"
 #include "app/loadsave.h"
 
@@ -19,9 +20,19 @@ Language fromCode(const std::optional<std::string>& code) {
   return Language::En;
 }
 
+void reportCode(AppContext& ctx, const std::optional<std::string>& stored) {
+  if (!stored) {
+    ctx.rt.console.print(kNoLanguageLine);
+  } else if (*stored != "en" && *stored != "es" && *stored != "pt") {
+    // A code of any length may be stored: the line shows its start.
+    ctx.rt.console.print("settings.json holds the language code \"" + content::cut(*stored, 20) +
+                         "\", which has no texts: showing English");
+  }
+}
+
 Language current(AppContext& ctx) {
   auto stored = storedCode(ctx);
-  if (!stored) ctx.rt.console.print(kNoLanguageLine);
+  reportCode(ctx, stored);
   return fromCode(stored);
 }
 
@@ -36,7 +47,7 @@ const char* code(Language language) {
 json block(AppContext& ctx, const ContentFile& file, Language language, const BlockNeeds& needs) {
   std::size_t index = 0;
   while (index + 1 < file.order.size() && file.order[index] != language) ++index;
-  const auto table = loadsave::loadTableFromR(ctx, file.name);
+  const auto table = content::load(ctx, file.name);
   const bool isArray = table && table->is_array();
   const std::string head = std::string(file.name) + ": the \"" + code(language) + "\" block ";
   const std::string tail = needs.instead.empty() ? "" : "; " + needs.instead;
@@ -65,7 +76,10 @@ json block(AppContext& ctx, const ContentFile& file, Language language, const Bl
   json texts = (*table)[index];
   std::vector<std::string> missing;
   for (const auto& m : needs.members)
-    if (!texts.contains(m) || texts[m].is_null()) missing.push_back(m);
+    if (!texts.contains(m) || !texts[m].is_string()) {
+      missing.push_back(m);
+      texts.erase(m);  // a number or a list where a text belongs is no text
+    }
   if (!missing.empty())
     ctx.rt.console.print(head + "lacks " + std::to_string(missing.size()) + " of its " +
                          std::to_string(needs.members.size()) + " texts, the first \"" + missing.front() + "\"" + tail);

@@ -28,8 +28,12 @@ Language fromCode(const std::optional<std::string>& code);
 // Printed once per build by a screen whose settings file holds no language.
 inline constexpr const char* kNoLanguageLine = "settings.json holds no language: showing English";
 
-// The language to show: the stored code when it is "en", "es" or "pt", otherwise English. A settings
-// file that cannot be read, or holds no language, prints one line saying English is shown.
+// Prints the line for a stored code a screen cannot show: none at all (kNoLanguageLine), or a
+// code other than "en", "es" and "pt".
+void reportCode(AppContext& ctx, const std::optional<std::string>& stored);
+
+// The language to show: the stored code when it is "en", "es" or "pt", otherwise English, with
+// reportCode's line.
 Language current(AppContext& ctx);
 
 // "en", "es" or "pt".
@@ -79,7 +83,8 @@ struct BlockNeeds {
   // A run's entries: what an entry must be to count (default: anything but null). One that does
   // not count is null in the block.
   std::function<bool(const nlohmann::json&)> entry;
-  // A block of texts: the members that the screen reads; each absent (or null) one counts as missing.
+  // A block of texts: the members that the screen reads; each absent one, or one that is not a text,
+  // counts as missing and is left out of the block.
   std::vector<std::string> members;
   // Said after the file's line when the block is missing or short ("the other rows show a dash").
   std::string instead;
@@ -89,6 +94,7 @@ struct BlockNeeds {
 // - a run (runLength n): a JSON array of exactly n entries, null where the file has none or where
 //   `needs.entry` refuses one;
 // - a block of texts: the block's object; an empty object when the file has no such block.
+// Texts longer than content::kLongestText are cut (content::load).
 // A missing or short block prints one line naming the file (and the table store its own line for
 // a file that does not open); the screen then shows what it can.
 nlohmann::json block(AppContext& ctx, const ContentFile& file, Language language, const BlockNeeds& needs = {});

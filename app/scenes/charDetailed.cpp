@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "app/content.h"
 #include "app/context.h"
 #include "app/loadsave.h"
 #include "engine/runtime.h"
@@ -45,6 +46,9 @@ int blockIndex(lang::Language language, const lang::ContentFile& file) {
 }
 
 bool isText(const json& v) { return v.is_string() || v.is_number(); }
+
+// The members shown on the first card's "label: value" lines.
+bool isDetailValue(const std::string& member) { return member == "sexo" || member == "edad" || member == "nacimiento"; }
 
 // A text member, or a number as its shortest text; empty for anything else.
 std::string textOf(const json& object, const std::string& member) {
@@ -122,7 +126,7 @@ void CharDetailed::content(const FrameContent& c) {
   // three runs of 24.
   json entry = json::object();
   if (entry_) {
-    const auto file = loadsave::loadTableFromR(ctx_, entriesFile);
+    const auto file = content::load(ctx_, entriesFile);
     const std::size_t at = static_cast<std::size_t>(entry_ - 1);
     if (file && file->is_array() && at < file->size() && (*file)[at].is_object()) {
       entry = (*file)[at];
@@ -134,6 +138,20 @@ void CharDetailed::content(const FrameContent& c) {
                          std::to_string(character_) + ", \"" + code + "\") lacks " + std::to_string(missing.size()) +
                          " of its " + std::to_string(kEntryMembers.size()) + " texts, the first \"" +
                          missing.front() + "\"; those texts stay empty");
+      // A number shows as its text, but only the three detail lines hold numbers; and no age or
+      // date is below 0 or infinite.
+      const std::string which = "entry " + std::to_string(entry_) + " (character " + std::to_string(character_) +
+                                ", \"" + code + "\")";
+      content::Faults odd(entriesFile);
+      for (const auto& m : kEntryMembers) {
+        auto it = entry.find(m);
+        if (it == entry.end() || !it->is_number()) continue;
+        if (!isDetailValue(m))
+          odd.note(which + "'s \"" + m + "\" is a number where a text belongs");
+        else if (!content::usableNumber(*it))
+          odd.note(which + "'s \"" + m + "\" is " + (std::isfinite(it->get<double>()) ? "below 0" : "infinite"));
+      }
+      odd.say(ctx_, "the screen shows them as they are");
     } else {
       rt.console.print(std::string(entriesFile) + ": the \"" + code + "\" block has no entry " +
                        std::to_string(entry_) + " for character " + std::to_string(character_) +

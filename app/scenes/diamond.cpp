@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "app/content.h"
 #include "app/context.h"
 #include "app/layout.h"
 #include "app/loadsave.h"
@@ -209,7 +210,7 @@ double Diamond::buildPacks(const FrameContent& c, double top) {
 void Diamond::readCurrencies() {
   engine::Runtime& rt = ctx_.rt;
   auto rates = loadsave::loadTable(ctx_, kRatesFile, engine::Folder::Resources);
-  auto symbols = loadsave::loadTableFromR(ctx_, kSymbolsFile);
+  auto symbols = content::load(ctx_, kSymbolsFile);
   rates_.assign(kCurrencies, std::nullopt);
   symbols_.assign(kCurrencies, std::nullopt);
   int haveRates = 0, haveSymbols = 0;

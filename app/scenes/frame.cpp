@@ -132,7 +132,7 @@ void FramedScene::readLanguage() {
       break;
     case LanguageUse::Texts:
       storedCode_ = lang::storedCode(ctx_);
-      if (!storedCode_) ctx_.rt.console.print(lang::kNoLanguageLine);
+      lang::reportCode(ctx_, storedCode_);
       language_ = lang::fromCode(storedCode_);
       break;
   }

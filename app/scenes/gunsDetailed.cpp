@@ -1,6 +1,7 @@
 #include "app/scenes/gunsDetailed.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "app/common.h"
 #include "app/context.h"
@@ -98,17 +99,41 @@ engine::Color GunsDetailed::badgeColour(int band) {
 
 bool GunsDetailed::available(const json& flag) { return flag.is_number() && flag.get<double>() == 1; }
 
-GunsDetailed::Weapon GunsDetailed::readWeapon(const json& object) {
+GunsDetailed::Weapon GunsDetailed::readWeapon(const json& object, int index, content::Faults* faults) {
   Weapon w;
+  const std::string which = "weapon " + std::to_string(index);
+  auto note = [&](const std::string& what) {
+    if (faults) faults->note(what);
+  };
+  if (!object.is_object()) {
+    note(which + " is not an object");
+    return w;
+  }
   w.name = field(object, "name");
-  if (!object.is_object()) return w;
+  if (!object.contains("name") || !object["name"].is_string()) note(which + "'s \"name\" is not a text");
   for (std::size_t k = 0; k < kStatistics.size(); ++k) {
-    auto it = object.find(kStatistics[k].value);
-    if (it != object.end() && it->is_number()) w.values[k] = it->get<double>();
+    const char* key = kStatistics[k].value;
+    auto it = object.find(key);
+    const std::string what = which + "'s \"" + key + "\"";
+    if (it == object.end()) {
+      note(which + " has no \"" + key + "\"");
+    } else if (!it->is_number()) {
+      note(what + " is not a number");
+    } else if (!std::isfinite(it->get<double>())) {
+      note(what + " is infinite");  // shown as no value: "inf" is no statistic
+    } else {
+      w.values[k] = it->get<double>();
+      if (*w.values[k] < 0) note(what + " is below 0");  // shown, in band 1
+    }
   }
   for (std::size_t k = 0; k < kSlots.size(); ++k) {
     auto it = object.find(kSlots[k].flag);
     w.slots[k] = it != object.end() && available(*it);
+    if (it == object.end()) {
+      note(which + " has no \"" + kSlots[k].flag + "\"");
+    } else if (!it->is_number()) {
+      note(which + "'s \"" + kSlots[k].flag + "\" is not a number");
+    }
   }
   return w;
 }
@@ -128,12 +153,14 @@ void GunsDetailed::readLabels(lang::Language language) {
 void GunsDetailed::readWeapons(int classNumber) {
   weapons_.clear();
   const std::string file = classFile(classNumber);
-  auto table = loadsave::loadTableFromR(ctx_, file);
+  auto table = content::load(ctx_, file);
   if (!table || !table->is_array()) {
     ctx_.rt.console.print(file + ": holds no list of weapons; the screen shows none");
     return;
   }
-  for (const json& object : *table) weapons_.push_back(readWeapon(object));
+  content::Faults faults(file);
+  for (const json& object : *table) weapons_.push_back(readWeapon(object, static_cast<int>(weapons_.size()) + 1, &faults));
+  faults.say(ctx_, "the screen shows \"-\", an empty name or a greyed slot for what it cannot use");
 }
 
 void GunsDetailed::content(const FrameContent& c) {

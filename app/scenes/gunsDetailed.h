@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/content.h"
 #include "app/scenes/frame.h"
 #include "engine/core/geometry.h"
 
@@ -54,7 +55,10 @@ class GunsDetailed : public FramedScene {
   static engine::Color badgeColour(int band);
   // A slot is available only for the number 1.
   static bool available(const nlohmann::json& flag);
-  static Weapon readWeapon(const nlohmann::json& object);
+  // Weapon `index` (from 1) of a class file; what it cannot use is noted in `faults` when given (a
+  // statistic that is missing, not a number, below 0 or infinite; a name that is not a text; a slot
+  // flag that is not a number).
+  static Weapon readWeapon(const nlohmann::json& object, int index = 1, content::Faults* faults = nullptr);
 
   GunsDetailed(AppContext& ctx, const GunsDetailedRow& row);
 

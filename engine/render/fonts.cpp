@@ -183,7 +183,16 @@ Bounds FontSet::ink(const std::string& text, const TextStyle& style) {
 
 }  // namespace engine
 
+// GCC says it builds with AddressSanitizer by a macro, clang by a feature test.
 #if defined(__SANITIZE_ADDRESS__)
+#define MORAVIQUE_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define MORAVIQUE_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+#if defined(MORAVIQUE_ADDRESS_SANITIZER)
 // fontconfig keeps one allocation of its own process-wide set-up for the life of the process (a few
 // hundred bytes, once, whatever the number of runs); the leak checker of sanitizer builds is told so.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }

@@ -485,6 +485,11 @@ TEST_F(CharsTest, MissingContentLeavesAWorkingScreen) {
   shortEntry["descripcion"] = "  \n ";
   json withShort = entries;
   withShort[24] = shortEntry;
+  json oddEntry = entries[24];
+  oddEntry["name"] = 7;  // a number where a text belongs: shown as it is, and said
+  oddEntry["edad"] = -40;
+  json withOdd = entries;
+  withOdd[24] = oddEntry;
   const json labels = readJson(fs::path(MORAVIQUE_RESOURCES_DIR) / "data/charGeneral.json");
   struct Case {
     const char* what;
@@ -501,6 +506,10 @@ TEST_F(CharsTest, MissingContentLeavesAWorkingScreen) {
       {"an entry lacks members", {{"charsData.json", withShort.dump()}}, 1,
        "data/charsData.json: entry 25 (character 1, \"en\") lacks 2 of its 15 texts, the first \"edad\"",
        "Gender: Female", "Ilsa Varn"},
+      {"an entry holds odd values", {{"charsData.json", withOdd.dump()}}, 1,
+       "data/charsData.json: entry 25 (character 1, \"en\")'s \"name\" is a number where a text belongs (and 1 more "
+       "such value); the screen shows them as they are",
+       "Gender: Female", "7"},
       {"no labels block", {{"charGeneral.json", json::array({labels[0]}).dump()}}, 2,
        "data/charGeneral.json: the \"en\" block is missing", ": Male", "Teodor Brask"},
       {"labels file not JSON", {{"charGeneral.json", "[{\"gen\": "}}, 2, "data/charGeneral.json: the \"en\" block",

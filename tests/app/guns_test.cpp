@@ -356,7 +356,8 @@ TEST_F(GunsTest, LabelFilesThatGiveNoLabels) {
       {"{}", "data/gunGeneral.json: the \"es\" block is missing; those statistics show no label", ""},
       {"[[1], [2]", "data/gunGeneral.json: the \"es\" block is missing; those statistics show no label", ""},
       {"[{}, {\"dano\": \"Daño\", \"rango\": 3}]",
-       "data/gunGeneral.json: the \"es\" block lacks 4 of its 6 texts, the first \"veldis\"; those statistics show no label",
+       // "rango" holds a number: no label either
+       "data/gunGeneral.json: the \"es\" block lacks 5 of its 6 texts, the first \"veldis\"; those statistics show no label",
        "Daño"},
   };
   for (const Case& c : cases) {

@@ -178,7 +178,11 @@ TEST_P(DamagedContent, SaysWhichFileAndEveryScreenOpens) {
   fs::path res = resourcesCopy();
   const fs::path target = res / "data" / file;
 
-  auto text = damageContent(damage, slurp(target));
+  const std::string good = slurp(target);
+  auto text = damageContent(damage, good);
+  // A damage that leaves the content as it was (negative numbers in a file of texts) is no damage:
+  // the run must still work, and there is nothing to say.
+  const bool changed = !text || json::parse(*text, nullptr, false) != json::parse(good);
   if (text)
     spit(target, *text);
   else
@@ -186,17 +190,15 @@ TEST_P(DamagedContent, SaysWhichFileAndEveryScreenOpens) {
   std::map<std::string, std::string> before;
   for (const auto& e : fs::directory_iterator(res / "data")) before[e.path().filename().string()] = slurp(e.path());
 
-  launch({.resources = res.string()});
+  // In Portuguese, whose blocks come last in every file: a short file falls short there.
+  launch({.language = "pt", .resources = res.string()});
   advance(3000);
   everyScreen();
-  // A file the app cannot use at all must be named in the console. A file that still parses but
-  // holds odd values (short, mistyped, negative, huge) must not crash or stop a screen; whether it
-  // is named is printed for the record.
   auto said = linesAbout(file);
-  std::cout << "damaged " << file << " " << damage << ": " << said.size() << " console lines"
+  std::cout << "damaged " << file << " " << damage << ": "
+            << (changed ? std::to_string(said.size()) + " console lines" : "the content is unchanged")
             << (said.empty() ? "" : ", first: " + said[0]) << std::endl;
-  const std::set<std::string> unusable = {"missing", "empty", "truncated", "notArray"};
-  if (unusable.count(damage)) {
+  if (changed) {
     EXPECT_FALSE(said.empty()) << "no console line says what is wrong with " << file << ":\n" << consoleText();
   }
   stop();
@@ -204,12 +206,18 @@ TEST_P(DamagedContent, SaysWhichFileAndEveryScreenOpens) {
   for (const auto& [name, content] : before) EXPECT_EQ(slurp(res / "data" / name), content) << name << " was changed";
 }
 
-// The control: with every file whole, the app says nothing about any of them.
+// The control: with every file whole, the app says nothing about any of them, in each language.
 TEST_F(DamagedFiles, WholeFilesGiveNoComplaint) {
-  launch({.resources = resourcesCopy().string()});
-  advance(3000);
-  everyScreen();
-  for (const auto& file : contentFiles()) EXPECT_EQ(linesAbout(file), std::vector<std::string>{}) << file;
+  for (const char* language : {"en", "es", "pt"}) {
+    SCOPED_TRACE(language);
+    launch({.language = language, .resources = resourcesCopy().string()});
+    advance(3000);
+    everyScreen();
+    for (const auto& file : contentFiles()) EXPECT_EQ(linesAbout(file), std::vector<std::string>{}) << file;
+    stop();
+    fs::remove_all(folder() / "resources");  // links and copies only
+    fs::remove(documentsDir() / "settings.json");   // so the next run stores its own language
+  }
 }
 
 std::vector<ContentCase> contentCases() {
