@@ -6,14 +6,10 @@
 
 #include <filesystem>
 #include <fstream>
-#include <memory>
 
-#include "app/config.h"
-#include "app/context.h"
 #include "app/lang.h"
 #include "app/scenes/gunsDetailed.h"
-#include "engine/runtime.h"
-#include "tests/support/temp_dir.h"
+#include "tests/support/run_fixture.h"
 
 namespace {
 
@@ -33,31 +29,23 @@ TEST(ContentCut, KeepsWholeCharacters) {
   for (const Case& c : cases) EXPECT_EQ(app::content::cut(c.text, c.limit), c.cut) << c.text;
 }
 
-class ContentTest : public ::testing::Test {
+// A bare run whose resources folder holds only the content files a test writes.
+class ContentTest : public testsupport::RunFixture {
  protected:
   void SetUp() override {
-    std::filesystem::create_directories(dir_ / "resources/data");
-    engine::RuntimeConfig cfg;
-    cfg.content = app::config::engineContent();
-    cfg.resourcesDir = dir_ / "resources";
-    cfg.documentsDir = dir_ / "documents";
-    cfg.dataDir = dir_ / "data";
-    cfg.temporaryDir = dir_ / "tmp";
-    rt_ = std::make_unique<engine::Runtime>(cfg);
-    ctx_ = std::make_unique<app::AppContext>(*rt_);
+    std::filesystem::create_directories(folder() / "resources/data");
+    bare({.resources = (folder() / "resources").string()});
   }
-  void write(const std::string& name, const json& content) { std::ofstream(dir_ / ("resources/" + name)) << content.dump(); }
-  const std::vector<std::string>& lines() const { return rt_->console.lines(); }
-
-  testsupport::TempDir dir_;
-  std::unique_ptr<engine::Runtime> rt_;
-  std::unique_ptr<app::AppContext> ctx_;
+  void write(const std::string& name, const json& content) {
+    std::ofstream(folder() / ("resources/" + name)) << content.dump();
+  }
+  const std::vector<std::string>& lines() const { return console(); }
 };
 
 TEST_F(ContentTest, TextsLongerThanTheLimitAreCutWithOneLine) {
   const std::string huge(20000, 'W');
   write("data/x.json", json::array({huge, {{"a", huge}, {"b", "short"}}, std::string(1000, 'v'), 5}));
-  auto table = app::content::load(*ctx_, "data/x.json");
+  auto table = app::content::load(ctx(), "data/x.json");
   ASSERT_TRUE(table);
   EXPECT_EQ((*table)[0].get<std::string>().size(), app::content::kLongestText);
   EXPECT_EQ((*table)[1]["a"].get<std::string>().size(), app::content::kLongestText);
@@ -69,7 +57,7 @@ TEST_F(ContentTest, TextsLongerThanTheLimitAreCutWithOneLine) {
 
   // A whole file says nothing.
   write("data/y.json", json::array({"a", "b"}));
-  EXPECT_TRUE(app::content::load(*ctx_, "data/y.json"));
+  EXPECT_TRUE(app::content::load(ctx(), "data/y.json"));
   EXPECT_EQ(lines().size(), 1u);
 }
 
@@ -104,8 +92,8 @@ TEST_F(ContentTest, AWeaponsUnusableValuesAreNotedFirstOneNamed) {
     app::content::Faults faults("data/gunData1.json");
     auto w = GunsDetailed::readWeapon(c.weapon, 2, &faults);
     EXPECT_EQ(faults.count(), c.count);
-    rt_->console.clear();
-    faults.say(*ctx_, "instead");
+    rt().console.clear();
+    faults.say(ctx(), "instead");
     if (c.count == 0) {
       EXPECT_TRUE(lines().empty());
     } else {
@@ -124,7 +112,7 @@ TEST_F(ContentTest, ALabelThatIsNoTextIsMissingAndLeftOut) {
   write("data/gunGeneral.json", json::array({{{"dano", "Damage"}, {"rango", 3}, {"punt", json::array()}}}));
   app::lang::BlockNeeds needs;
   needs.members = {"dano", "rango", "punt"};
-  json block = app::lang::block(*ctx_, app::lang::files::gunLabels, app::lang::Language::En, needs);
+  json block = app::lang::block(ctx(), app::lang::files::gunLabels, app::lang::Language::En, needs);
   EXPECT_EQ(block, json({{"dano", "Damage"}}));
   ASSERT_EQ(lines().size(), 1u);
   EXPECT_EQ(lines()[0], "data/gunGeneral.json: the \"en\" block lacks 2 of its 3 texts, the first \"rango\"");
@@ -144,8 +132,8 @@ TEST_F(ContentTest, AStoredCodeWithNoTextsIsSaid) {
       {std::nullopt, "settings.json holds no language: showing English"},
   };
   for (const Case& c : cases) {
-    rt_->console.clear();
-    app::lang::reportCode(*ctx_, c.code);
+    rt().console.clear();
+    app::lang::reportCode(ctx(), c.code);
     if (*c.line == '\0') {
       EXPECT_TRUE(lines().empty()) << *c.code;
     } else {

@@ -296,8 +296,11 @@ TEST_P(DamagedStored, SaysSoKeepsItAndEveryScreenOpens) {
   everyScreen();
   // A link leads to a good file, a dangling one is a file not there yet (a first run), and a very
   // large file that holds a language is a usable one: nothing to say about those.
+  const auto said = linesAbout(shortName);
+  std::cout << "damaged stored " << shortName << " " << c.name << ": " << said.size() << " console lines"
+            << (said.empty() ? "" : ", first: " + said[0]) << std::endl;
   if (c.complaint) {
-    EXPECT_FALSE(linesAbout(shortName).empty()) << "no console line names " << shortName << ":\n" << consoleText();
+    EXPECT_FALSE(said.empty()) << "no console line names " << shortName << ":\n" << consoleText();
   }
   stop();
 
