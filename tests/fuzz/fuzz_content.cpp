@@ -92,7 +92,9 @@ class Run {
     } else if (file == kStartingCopy) {
       // A first launch: no settings file yet, so start-up copies the starting copy and reads it.
       fuzz::put(resources_ / file, data + 1, size - 1);
-      fs::remove(documents_ / "settings.json");
+      // No settings file yet, and none kept aside by an earlier start, so they do not pile up.
+      fs::remove_all(documents_);
+      fs::create_directories(documents_);
       startApp();
       open("scenes.emotes");
       restore(file);
@@ -156,12 +158,6 @@ class Run {
 };
 
 }  // namespace
-
-// The engine tells the leak checker of fontconfig's process-wide set-up only where the compiler says
-// __SANITIZE_ADDRESS__, which this clang does not: the screens' text layout reaches it here.
-#if !defined(__SANITIZE_ADDRESS__)
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
-#endif
 
 // The run keeps what a run keeps (every scene change asked for, the screens' objects, the images
 // drawn), so nearly every input ends with more allocated than freed, and libFuzzer's leak check
