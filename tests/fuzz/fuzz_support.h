@@ -27,10 +27,3 @@ inline std::string put(const std::filesystem::path& path, const std::uint8_t* da
 }
 
 }  // namespace fuzz
-
-// The engine tells the leak checker about fontconfig's process-wide set-up only where the compiler
-// defines __SANITIZE_ADDRESS__, which clang before 16 does not; every run's fonts reach it. (Each
-// target is one source file, so this is defined once per target.)
-#if !defined(__SANITIZE_ADDRESS__)
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
-#endif

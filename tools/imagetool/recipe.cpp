@@ -24,7 +24,7 @@ json readRecipe(const std::filesystem::path& recipe) {
     json doc;
     try {
         doc = json::parse(in);
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {  // not JSON, or a number too large to hold
         fail(recipe.string() + ": " + e.what());
     }
     if (!doc.is_object() || !doc.contains("images") || !doc["images"].is_object())
