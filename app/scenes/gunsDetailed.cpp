@@ -160,7 +160,7 @@ void GunsDetailed::readWeapons(int classNumber) {
   }
   content::Faults faults(file);
   for (const json& object : *table) weapons_.push_back(readWeapon(object, static_cast<int>(weapons_.size()) + 1, &faults));
-  faults.say(ctx_, "the screen shows \"-\", an empty name or a greyed slot for what it cannot use");
+  faults.say(ctx_, "each shows as far as it can (\"-\" for a statistic that is no number, a greyed slot)");
 }
 
 void GunsDetailed::content(const FrameContent& c) {

@@ -182,7 +182,9 @@ TEST_P(DamagedContent, SaysWhichFileAndEveryScreenOpens) {
   auto text = damageContent(damage, good);
   // A damage that leaves the content as it was (negative numbers in a file of texts) is no damage:
   // the run must still work, and there is nothing to say.
-  const bool changed = !text || json::parse(*text, nullptr, false) != json::parse(good);
+  const json parsed = text ? json::parse(*text, nullptr, false) : json();
+  // (A value that did not parse compares unequal to nothing, so it is asked for first.)
+  const bool changed = !text || parsed.is_discarded() || parsed != json::parse(good);
   if (text)
     spit(target, *text);
   else
