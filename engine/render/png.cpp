@@ -391,12 +391,18 @@ Decoded decode(const std::vector<unsigned char>& f, cairo_surface_t** result) {
   bool alpha = colorType == 6;
   int bpp = alpha ? 4 : 3;
 
+  bool palette = false;
   for (;;) {
     if (!nextChunk(f, pos, c) || c.is("IEND")) return Decoded::Failed;
     if (c.is("IDAT")) break;
-    // A transparent colour, or a critical chunk this reader does not know: libpng's to judge.
+    // A transparent colour, a critical chunk this reader does not know, or a palette that is
+    // empty or comes twice (libpng refuses some of these): libpng's to judge.
     if (c.is("tRNS") || (c.critical() && !c.is("PLTE"))) return Decoded::NotHandled;
     if (c.critical() && !c.crcOk) return Decoded::Failed;
+    if (c.is("PLTE")) {
+      if (palette || c.length == 0) return Decoded::NotHandled;
+      palette = true;
+    }
   }
 
   int width = static_cast<int>(w), height = static_cast<int>(h);
@@ -425,14 +431,21 @@ Decoded decode(const std::vector<unsigned char>& f, cairo_surface_t** result) {
     }
     ok = ok && data.finish() && data.skipRest();
   }
-  // What follows the image must be whole, up to its end.
+  // What follows the image must be whole, up to its end. A critical chunk there other than more
+  // image data (a second header, a palette, one this reader does not know) is libpng's to judge:
+  // it refuses some of them.
+  bool unusual = false;
   while (ok) {
     ok = nextChunk(f, pos, c) && !(c.critical() && !c.crcOk);
     if (ok && c.is("IEND")) break;
+    if (ok && c.critical() && !c.is("IDAT")) {
+      unusual = true;
+      break;
+    }
   }
-  if (!ok) {
+  if (!ok || unusual) {
     cairo_surface_destroy(s);
-    return Decoded::Failed;
+    return unusual ? Decoded::NotHandled : Decoded::Failed;
   }
   cairo_surface_mark_dirty(s);
   *result = s;

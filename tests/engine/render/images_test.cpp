@@ -299,6 +299,44 @@ TEST(RenderImages, DamagedFilesFailLikeCairosAndNeverReadOutOfBounds) {
   }
 }
 
+// Chunks in places libpng judges for itself: a second header or a chunk no reader knows after the
+// image data, a palette twice or empty. Each chunk is whole, its checksum right.
+TEST(RenderImages, ChunksOutOfPlaceAreJudgedLikeCairos) {
+  TempDir dir;
+  writePng(dir / "good.png", 5, 4, {"rgb", PNG_COLOR_TYPE_RGB});
+  std::vector<char> good = readBytes(dir / "good.png");
+  auto chunk = [](const char* type, const std::string& data) {
+    std::string c(4, '\0');
+    for (int k = 0; k < 4; ++k) c[static_cast<std::size_t>(k)] = static_cast<char>(data.size() >> (24 - 8 * k));
+    c += std::string(type, 4) + data;
+    uLong crc = crc32(0L, reinterpret_cast<const Bytef*>(c.data() + 4), static_cast<uInt>(data.size() + 4));
+    for (int k = 0; k < 4; ++k) c += static_cast<char>(crc >> (24 - 8 * k));
+    return c;
+  };
+  // The header ends at byte 33, the image data (one chunk) 12 bytes before the end.
+  const std::string header(good.begin(), good.begin() + 33), end(good.end() - 12, good.end());
+  const std::string data(good.begin() + 33, good.end() - 12);
+  const std::string ihdr(good.begin() + 8, good.begin() + 33), plte = chunk("PLTE", "abcdefghi");
+  const struct {
+    const char* name;
+    std::string file;
+  } cases[] = {
+      {"a second header after the data", header + data + ihdr + end},
+      {"an unknown critical chunk after the data", header + data + chunk("QXYZ", "12") + end},
+      {"a palette before and after the data", header + plte + data + plte + end},
+      {"a palette after the data", header + data + plte + end},
+      {"two palettes", header + plte + plte + data + end},
+      {"an empty palette", header + chunk("PLTE", "") + data + end},
+      {"a palette of a bad length, twice", header + chunk("PLTE", "ab") + chunk("PLTE", "ab") + data + end},
+      {"more image data after text", header + data + chunk("tEXt", "a") + chunk("IDAT", "") + end},
+  };
+  const std::string path = dir / "case.png";
+  for (const auto& c : cases) {
+    writeBytes(path, {c.file.begin(), c.file.end()});
+    EXPECT_TRUE(sameAsCairo(path)) << c.name;
+  }
+}
+
 namespace {
 
 // Screenshots: what libpng reads back is the frame, as it shows on the opaque screen, whether the
