@@ -467,6 +467,17 @@ bool readWhole(const std::string& path, std::vector<unsigned char>& out, bool& t
   return ok && !tooBig;
 }
 
+// Every chunk up to the end one lies within the file. libpng takes a chunk's length at its word
+// and makes room for it before finding the file ends: 157 bytes claiming a 1.7 GB text chunk
+// cost it 1.7 GB and seconds to refuse.
+bool chunksFit(const std::vector<unsigned char>& f) {
+  std::size_t pos = 8;
+  Chunk c;
+  while (nextChunk(f, pos, c))
+    if (c.is("IEND")) return true;
+  return false;
+}
+
 cairo_surface_t* cairoRead(const std::string& path) {
   cairo_surface_t* s = cairo_image_surface_create_from_png(path.c_str());
   if (cairo_surface_status(s) == CAIRO_STATUS_SUCCESS) return s;
@@ -501,7 +512,7 @@ cairo_surface_t* readPng(const std::string& path) {
     case Decoded::Failed: return nullptr;
     case Decoded::NotHandled: break;
   }
-  return cairoRead(path);
+  return chunksFit(bytes) ? cairoRead(path) : nullptr;
 }
 
 }  // namespace engine

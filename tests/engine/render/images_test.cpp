@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 #include <png.h>
 #include <zlib.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -23,6 +25,12 @@ using namespace engine;
 namespace {
 
 using testsupport::TempDir;
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
 
 std::vector<char> readBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -335,6 +343,37 @@ TEST(RenderImages, ChunksOutOfPlaceAreJudgedLikeCairos) {
     writeBytes(path, {c.file.begin(), c.file.end()});
     EXPECT_TRUE(sameAsCairo(path)) << c.name;
   }
+}
+
+// A file that libpng would read only to find it ends inside a chunk is refused before libpng sees
+// it: libpng first makes room for the length the chunk claims. (Measured in a child process of its
+// own; the sanitizers' allocator hides the cost, so there it only checks the refusal.)
+TEST(RenderImages, AChunkLongerThanItsFileIsRefusedWithoutReadingIt) {
+  TempDir dir;
+  writePng(dir / "grey.png", 3, 3, {"grey", PNG_COLOR_TYPE_GRAY});  // a kind libpng reads for us
+  std::vector<char> good = readBytes(dir / "grey.png");
+  // After the header (33 bytes): a text chunk claiming 1.7 GB, then the file's own end.
+  std::string file(good.begin(), good.begin() + 33);
+  file += std::string("\x67\x00\x00\x25zTXt", 8) + "Comment" + std::string(good.end() - 12, good.end());
+  const std::string path = dir / "claims.png";
+  writeBytes(path, {file.begin(), file.end()});
+
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    rusage before{}, after{};
+    getrusage(RUSAGE_SELF, &before);
+    cairo_surface_t* s = engine::readPng(path);
+    getrusage(RUSAGE_SELF, &after);
+    const long grewKb = after.ru_maxrss - before.ru_maxrss;
+    _exit(s != nullptr ? 2 : (grewKb > 256 * 1024 && !kSanitized) ? 3 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_NE(WEXITSTATUS(status), 2) << "read a file that ends inside a chunk";
+  EXPECT_NE(WEXITSTATUS(status), 3) << "made room for the chunk's claimed length";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 namespace {
