@@ -75,8 +75,9 @@ void BM_FirstOpenDetail(benchmark::State& state) {
   }
 }
 
-// A later opening from the list: the list's hide discards the last build, so each is built anew.
-void BM_LaterOpenDetail(benchmark::State& state) {
+// Later openings from the list: the list's hide discards the last build, so each is built anew.
+// Timed with its first frame, or the build alone (where the time of an opening goes).
+void laterOpens(benchmark::State& state, bool withFirstFrame) {
   Run run;
   run.open("scenes.chars");
   run.draw();
@@ -88,28 +89,13 @@ void BM_LaterOpenDetail(benchmark::State& state) {
     i = i % 28 + 1;
     state.ResumeTiming();
     run.open("scenes.charDetailed", {{"i", i}});
+    if (!withFirstFrame) state.PauseTiming();
     run.draw();
+    if (!withFirstFrame) state.ResumeTiming();
   }
 }
-
-// The same build without its first frame: where the time of an opening goes.
-void BM_LaterOpenDetailBuildOnly(benchmark::State& state) {
-  Run run;
-  run.open("scenes.chars");
-  run.draw();
-  int i = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    run.open("scenes.chars");
-    run.draw();
-    i = i % 28 + 1;
-    state.ResumeTiming();
-    run.open("scenes.charDetailed", {{"i", i}});
-    state.PauseTiming();
-    run.draw();
-    state.ResumeTiming();
-  }
-}
+void BM_LaterOpenDetail(benchmark::State& state) { laterOpens(state, true); }
+void BM_LaterOpenDetailBuildOnly(benchmark::State& state) { laterOpens(state, false); }
 
 void BM_FrameDuringListScroll(benchmark::State& state) {
   Run run;

@@ -177,6 +177,21 @@ struct Busy {
   std::vector<Handle<Text>> lines;
 };
 
+// Each iteration: `change` untimed, then the frame drawn, timed.
+template <class Change>
+void drawTimed(benchmark::State& state, Busy& busy, Change change) {
+  std::vector<double> ms;
+  for (auto _ : state) {
+    change();
+    auto t0 = std::chrono::steady_clock::now();
+    busy.graphics->draw(busy.stage);
+    auto t1 = std::chrono::steady_clock::now();
+    ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+    benchmark::DoNotOptimize(busy.graphics->pixels());
+  }
+  report(state, ms);
+}
+
 void frame(benchmark::State& state, int w, int h) {
   DeviceProfile d;
   d.pixelWidth = w;
@@ -188,18 +203,9 @@ void frame(benchmark::State& state, int w, int h) {
     return;
   }
   busy.graphics->draw(busy.stage);  // the first frame fills the caches
-  std::vector<double> ms;
   std::uint64_t n = 0;
-  for (auto _ : state) {
-    // One text changes every frame, as a counter on screen would.
-    busy.lines[0]->setText("Frame " + std::to_string(++n));
-    auto t0 = std::chrono::steady_clock::now();
-    busy.graphics->draw(busy.stage);
-    auto t1 = std::chrono::steady_clock::now();
-    ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
-    benchmark::DoNotOptimize(busy.graphics->pixels());
-  }
-  report(state, ms);
+  // One text changes every frame, as a counter on screen would.
+  drawTimed(state, busy, [&] { busy.lines[0]->setText("Frame " + std::to_string(++n)); });
 }
 
 // The busy screen drawn whole every time, as a screen's first frame is (its images cached).
@@ -209,16 +215,7 @@ void whole(benchmark::State& state, int w, int h) {
   d.pixelHeight = h;
   Busy busy(d);
   busy.graphics->draw(busy.stage);
-  std::vector<double> ms;
-  for (auto _ : state) {
-    busy.stage.damageAll();
-    auto t0 = std::chrono::steady_clock::now();
-    busy.graphics->draw(busy.stage);
-    auto t1 = std::chrono::steady_clock::now();
-    ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
-    benchmark::DoNotOptimize(busy.graphics->pixels());
-  }
-  report(state, ms);
+  drawTimed(state, busy, [&] { busy.stage.damageAll(); });
 }
 
 // The home menu on the phone, its tile column dragged up and down by a finger, a frame at a time:

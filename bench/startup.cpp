@@ -133,34 +133,15 @@ void processToFirstShot(benchmark::State& state) {
   std::ofstream(script) << "shot " << (dir / "first.png").string() << "\n";
   std::string docs = (dir / "documents").string(), data = (dir / "data").string();
   std::vector<std::string> args = {exe, "--headless", "--script", script, "--documents", docs, "--data", data};
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-
-  posix_spawn_file_actions_t quiet;
-  posix_spawn_file_actions_init(&quiet);
-  posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
-
   long maxRssKb = 0;
   for (auto _ : state) {
-    auto t0 = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    if (posix_spawn(&pid, exe.c_str(), &quiet, nullptr, argv.data(), environ) != 0) {
-      state.SkipWithError("cannot start the demo executable");
+    double t = runTimed(args, maxRssKb);
+    if (t < 0) {
+      state.SkipWithError("the demo executable did not start, or its run failed");
       break;
     }
-    int status = 0;
-    struct rusage usage {};
-    wait4(pid, &status, 0, &usage);
-    auto t1 = std::chrono::steady_clock::now();
-    state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
-    maxRssKb = std::max(maxRssKb, usage.ru_maxrss);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-      state.SkipWithError("the demo run failed");
-      break;
-    }
+    state.SetIterationTime(t);
   }
-  posix_spawn_file_actions_destroy(&quiet);
   state.counters["peak_rss_MB"] = static_cast<double>(maxRssKb) / 1024;
   std::error_code ec;
   fs::remove_all(dir, ec);

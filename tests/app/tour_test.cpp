@@ -13,8 +13,18 @@
 
 namespace {
 
+using TourParam = std::tuple<std::string, std::string>;  // device, language
+
+// "phone-tall", "es": "phone_tall_es" (a test name holds no dash).
+std::string tourName(const ::testing::TestParamInfo<TourParam>& p) {
+  auto name = std::get<0>(p.param) + "_" + std::get<1>(p.param);
+  for (char& c : name)
+    if (c == '-') c = '_';
+  return name;
+}
+
 class TourTest : public testsupport::RunFixture,
-                 public ::testing::WithParamInterface<std::tuple<std::string, std::string>> {
+                 public ::testing::WithParamInterface<TourParam> {
  protected:
   std::filesystem::path dir() const {
     auto [device, language] = GetParam();
@@ -90,12 +100,7 @@ TEST_P(TourTest, EveryScreen) {
 
 INSTANTIATE_TEST_SUITE_P(Tour, TourTest,
                          ::testing::Combine(::testing::Values("sim-mac", "phone"), ::testing::Values("en", "es", "pt")),
-                         [](const auto& p) {
-                           auto name = std::get<0>(p.param) + "_" + std::get<1>(p.param);
-                           for (char& c : name)
-                             if (c == '-') c = '_';
-                           return name;
-                         });
+                         tourName);
 
 // The weapon catalogue: the list, then each class's detail screen at the top and scrolled to its
 // end, on every phone profile and the desktop simulator.
@@ -159,12 +164,7 @@ TEST_P(WeaponTour, WeaponCatalogue) {
 INSTANTIATE_TEST_SUITE_P(Tour, WeaponTour,
                          ::testing::Combine(::testing::Values("phone", "phone-tall", "phone-small", "sim-mac"),
                                             ::testing::Values("en", "es", "pt")),
-                         [](const auto& p) {
-                           auto name = std::get<0>(p.param) + "_" + std::get<1>(p.param);
-                           for (char& c : name)
-                             if (c == '-') c = '_';
-                           return name;
-                         });
+                         tourName);
 
 // The emote checklist (at the top of its list, in the middle and at its end, and its count message),
 // the options screen and the loot guide, on every device profile:
@@ -225,12 +225,7 @@ TEST_P(TourChecklistTest, ChecklistOptionsAndLootGuide) {
 INSTANTIATE_TEST_SUITE_P(Tour, TourChecklistTest,
                          ::testing::Combine(::testing::Values("phone", "phone-tall", "phone-small", "sim-mac", "sim-win"),
                                             ::testing::Values("en", "es", "pt")),
-                         [](const auto& p) {
-                           auto name = std::get<0>(p.param) + "_" + std::get<1>(p.param);
-                           for (char& c : name)
-                             if (c == '-') c = '_';
-                           return name;
-                         });
+                         tourName);
 
 // The character list and its detail screen, which no screen leads to: opened by name, on every
 // device profile. Tile 1 and tile 28, each at the page's top, scrolled to its end, and with the
@@ -280,11 +275,6 @@ INSTANTIATE_TEST_SUITE_P(Tour, CharacterTour,
                          ::testing::Combine(::testing::Values("phone", "phone-tall", "phone-small", "sim-mac",
                                                               "sim-win"),
                                             ::testing::Values("en", "es", "pt")),
-                         [](const auto& p) {
-                           auto name = std::get<0>(p.param) + "_" + std::get<1>(p.param);
-                           for (char& c : name)
-                             if (c == '-') c = '_';
-                           return name;
-                         });
+                         tourName);
 
 }  // namespace

@@ -8,6 +8,7 @@ namespace {
 
 constexpr const char* kListVariable = "demo.scenes";
 const engine::Color kBackground{0.11, 0.13, 0.17, 1};
+const engine::Color kStatus{0.85, 0.9, 1, 1};
 
 // The first screen: one button per demo scene, in the order they were added.
 class MenuScene : public engine::Scene {
@@ -119,6 +120,24 @@ std::shared_ptr<void> startDemo(engine::Runtime& rt) {
   auto easy = registerEasyDemo(rt);
   rt.scenes.gotoScene(kMenuScene);
   return easy;
+}
+
+engine::Handle<engine::Text> addStatus(engine::Group& parent, double y, const std::string& text) {
+  engine::TextOptions t;
+  t.text = text;
+  t.font = "subtitles.ttf";
+  t.fontSize = 13;
+  t.x = 160;
+  t.y = y;
+  t.width = 290;
+  t.align = "center";
+  auto h = engine::newText(parent, t);
+  h->setFillColor(kStatus);
+  return h;
+}
+
+void setStatus(const engine::Handle<engine::Text>& line, const std::string& text) {
+  if (auto* t = line.get()) t->setText(text);
 }
 
 }  // namespace demo

@@ -32,5 +32,9 @@ void addHeader(engine::Runtime& rt, engine::Group& view, const std::string& titl
 // A button: a rounded rectangle with a centred label; `onTap` runs when it is tapped.
 engine::Handle<engine::Group> addButton(engine::Group& parent, const std::string& label, double x, double y,
                                         double width, std::function<void()> onTap);
+// A status line: a centred text at `y`, 290 units wide, in the status colour.
+engine::Handle<engine::Text> addStatus(engine::Group& parent, double y, const std::string& text);
+// Sets a status line's text; nothing when the line has gone.
+void setStatus(const engine::Handle<engine::Text>& line, const std::string& text);
 
 }  // namespace demo

@@ -24,7 +24,6 @@ using app::easy::SoundPlayOptions;
 constexpr const char* kSceneName = "demo.easy";
 constexpr const char* kMusic = "track";
 const engine::Color kCaption = engine::Color::gray(0.75);
-const engine::Color kStatus{0.85, 0.9, 1, 1};
 
 struct Pitch {
   const char* name;
@@ -104,9 +103,9 @@ class EasyScene : public engine::Scene {
       if (name == run_.pitch) b->toggle();
     }
 
-    pitchStatus_ = status(v, 310, "");
-    soundStatus_ = status(v, 332, run_.soundsLoaded ? "Sound: silent" : "Sound: cannot play here (no audio device)");
-    musicStatus_ = status(v, 354, "Music: off");
+    pitchStatus_ = addStatus(v, 310, "");
+    soundStatus_ = addStatus(v, 332, run_.soundsLoaded ? "Sound: silent" : "Sound: cannot play here (no audio device)");
+    musicStatus_ = addStatus(v, 354, "Music: off");
     showPitch();
   }
 
@@ -119,22 +118,6 @@ class EasyScene : public engine::Scene {
     t.x = 160;
     t.y = y;
     engine::newText(v, t)->setFillColor(kCaption);
-  }
-  engine::Handle<engine::Text> status(engine::Group& v, double y, const std::string& text) {
-    engine::TextOptions t;
-    t.text = text;
-    t.font = "subtitles.ttf";
-    t.fontSize = 13;
-    t.x = 160;
-    t.y = y;
-    t.width = 290;
-    t.align = "center";
-    auto h = engine::newText(v, t);
-    h->setFillColor(kStatus);
-    return h;
-  }
-  static void set(const engine::Handle<engine::Text>& h, const std::string& text) {
-    if (auto* t = h.get()) t->setText(text);
   }
 
   // One short tone per pitch as an effect, and a long one as the track.
@@ -157,7 +140,7 @@ class EasyScene : public engine::Scene {
 
   void showPitch() {
     for (const Pitch& p : kPitches)
-      if (run_.pitch == p.name) set(pitchStatus_, "Pitch: " + std::string(p.label) + " (" + std::to_string(static_cast<int>(p.hz)) + " Hz)");
+      if (run_.pitch == p.name) setStatus(pitchStatus_, "Pitch: " + std::string(p.label) + " (" + std::to_string(static_cast<int>(p.hz)) + " Hz)");
   }
   void pick(const std::string& name) {
     run_.pitch = name;
@@ -169,26 +152,26 @@ class EasyScene : public engine::Scene {
     if (!run_.soundsLoaded) return;
     SoundPlayOptions o;
     engine::Handle<engine::Text> text = soundStatus_;
-    o.onComplete = [text] { set(text, "Sound: the tone ended"); };
+    o.onComplete = [text] { setStatus(text, "Sound: the tone ended"); };
     run_.ctx.module<SoundMgr>()->playEffect(run_.pitch, o);
-    set(soundStatus_, "Sound: playing the " + run_.pitch + " tone");
+    setStatus(soundStatus_, "Sound: playing the " + run_.pitch + " tone");
   }
   void music(bool on) {
     if (!run_.soundsLoaded) {
-      set(musicStatus_, "Music: cannot play here (no audio device)");
+      setStatus(musicStatus_, "Music: cannot play here (no audio device)");
       return;
     }
     auto mgr = run_.ctx.module<SoundMgr>();
     if (!on) {
       mgr->stopMusic(kMusic);
-      set(musicStatus_, "Music: stopping");
+      setStatus(musicStatus_, "Music: stopping");
       return;
     }
     SoundPlayOptions o;
     engine::Handle<engine::Text> text = musicStatus_;
     engine::Handle<app::easy::EasyToggleButton> toggle = toggle_;
     o.onComplete = [text, toggle] {
-      set(text, "Music: ended");
+      setStatus(text, "Music: ended");
       // A track that plays to its end lets the button go too.
       if (auto* b = toggle.get(); b && b->isToggled) {
         b->isToggled = false;
@@ -196,7 +179,7 @@ class EasyScene : public engine::Scene {
       }
     };
     mgr->playMusic(kMusic, o);
-    set(musicStatus_, "Music: playing");
+    setStatus(musicStatus_, "Music: playing");
   }
 
   engine::Runtime& rt_;

@@ -15,7 +15,6 @@ namespace demo {
 namespace {
 
 constexpr const char* kSceneName = "demo.services";
-const engine::Color kStatus{0.85, 0.9, 1, 1};
 
 
 class ServicesScene : public engine::Scene {
@@ -26,10 +25,10 @@ class ServicesScene : public engine::Scene {
     engine::Group& v = view();
     addHeader(rt_, v, "Services");
 
-    alertStatus_ = status(v, 318, "Alert: none yet");
-    adStatus_ = status(v, 338, "Ad: not started");
-    soundStatus_ = status(v, 358, "Sound: silent");
-    otherStatus_ = status(v, 378, "Tap a button.");
+    alertStatus_ = addStatus(v, 318, "Alert: none yet");
+    adStatus_ = addStatus(v, 338, "Ad: not started");
+    soundStatus_ = addStatus(v, 358, "Sound: silent");
+    otherStatus_ = addStatus(v, 378, "Tap a button.");
 
     struct Entry {
       const char* label;
@@ -61,37 +60,21 @@ class ServicesScene : public engine::Scene {
             std::string line = "Ad: " + e.value("phase", std::string("?"));
             if (e.contains("type")) line += " " + e.value("type", std::string());
             if (e.value("isError", false)) line += " (error)";
-            set(adStatus_, line);
+            setStatus(adStatus_, line);
           },
           {{"appKey", "demo-application-key"},
            {"testMode", true},
            {"supportedAdTypes", {"banner", "interstitial", "rewardedVideo"}},
            {"childDirectedTreatment", false}});
     } else {
-      set(adStatus_, "Ad: started");
+      setStatus(adStatus_, "Ad: started");
     }
   }
 
  private:
-  engine::Handle<engine::Text> status(engine::Group& v, double y, const std::string& text) {
-    engine::TextOptions t;
-    t.text = text;
-    t.font = "subtitles.ttf";
-    t.fontSize = 13;
-    t.x = 160;
-    t.y = y;
-    t.width = 290;
-    t.align = "center";
-    auto h = engine::newText(v, t);
-    h->setFillColor(kStatus);
-    return h;
-  }
-  static void set(const engine::Handle<engine::Text>& h, const std::string& text) {
-    if (auto* t = h.get()) t->setText(text);
-  }
 
   void answered(const std::string& which, const engine::AlertEvent& e) {
-    set(alertStatus_, "Alert: " + which + e.action + (e.index ? " " + std::to_string(e.index) : ""));
+    setStatus(alertStatus_, "Alert: " + which + e.action + (e.index ? " " + std::to_string(e.index) : ""));
   }
 
   void oneAlert() {
@@ -106,25 +89,25 @@ class ServicesScene : public engine::Scene {
   }
   void share() {
     rt_.platform.share("Moravique engine demo >>>", "https://moravique.example.com/");
-    set(otherStatus_, "Shared (see the console)");
+    setStatus(otherStatus_, "Shared (see the console)");
   }
   void webAddress() {
     rt_.platform.openURL("https://moravique.example.com/privacy-policy/");
-    set(otherStatus_, "Asked to open a web address");
+    setStatus(otherStatus_, "Asked to open a web address");
   }
   void statusBar() {
     dark_ = !dark_;
     rt_.platform.setStatusBar(dark_ ? "dark" : "light");
-    set(otherStatus_, std::string("Status bar: ") + (dark_ ? "dark" : "light"));
+    setStatus(otherStatus_, std::string("Status bar: ") + (dark_ ? "dark" : "light"));
   }
   void requestExit() {
     rt_.platform.requestExit();
-    set(otherStatus_, "Exit requested");
+    setStatus(otherStatus_, "Exit requested");
   }
   void showBanner() { rt_.ads.show("banner", {{"yAlign", "bottom"}}); }
   void hideBanner() {
     rt_.ads.hide("banner");
-    set(adStatus_, "Ad: banner hidden");
+    setStatus(adStatus_, "Ad: banner hidden");
   }
   void interstitial() { rt_.ads.show("interstitial"); }
   void rewarded() { rt_.ads.show("rewardedVideo"); }
@@ -136,26 +119,26 @@ class ServicesScene : public engine::Scene {
     }
     int channel = tone_ ? rt_.audio->play(*tone_, playOptions()) : 0;
     if (channel == 0) {
-      set(soundStatus_, "Sound: cannot play here (no audio device)");
+      setStatus(soundStatus_, "Sound: cannot play here (no audio device)");
       return;
     }
-    set(soundStatus_, "Sound: playing on channel " + std::to_string(channel));
+    setStatus(soundStatus_, "Sound: playing on channel " + std::to_string(channel));
   }
   engine::PlayOptions playOptions() {
     engine::PlayOptions o;
     engine::Handle<engine::Text> text = soundStatus_;
     o.onComplete = [text](const engine::AudioCompletion& c) {
-      set(text, "Sound: ended on channel " + std::to_string(c.channel) + (c.completed ? "" : " (stopped)"));
+      setStatus(text, "Sound: ended on channel " + std::to_string(c.channel) + (c.completed ? "" : " (stopped)"));
     };
     return o;
   }
 
-  void rollDie() { set(otherStatus_, "Die: " + std::to_string(rt_.random.between(1, 6))); }
+  void rollDie() { setStatus(otherStatus_, "Die: " + std::to_string(rt_.random.between(1, 6))); }
 
   void countInStore() {
     int n = std::atoi(rt_.prefs.get("demo", "taps").value_or("0").c_str()) + 1;
     rt_.prefs.set("demo", "taps", std::to_string(n));
-    set(otherStatus_, "Stored count: " + std::to_string(n) + " (kept across runs)");
+    setStatus(otherStatus_, "Stored count: " + std::to_string(n) + " (kept across runs)");
   }
 
   engine::Runtime& rt_;
