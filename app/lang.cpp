@@ -23,7 +23,7 @@ Language fromCode(const std::optional<std::string>& code) {
 void reportCode(AppContext& ctx, const std::optional<std::string>& stored) {
   if (!stored) {
     ctx.rt.console.print(kNoLanguageLine);
-  } else if (*stored != "en" && *stored != "es" && *stored != "pt") {
+  } else if (*stored != code(fromCode(stored))) {  // a code the screens have no texts for
     // A code of any length may be stored: the line shows its start.
     ctx.rt.console.print("settings.json holds the language code \"" + content::cut(*stored, 20) +
                          "\", which has no texts: showing English");

@@ -130,27 +130,26 @@ void CharDetailed::content(const FrameContent& c) {
     const std::size_t at = static_cast<std::size_t>(entry_ - 1);
     if (file && file->is_array() && at < file->size() && (*file)[at].is_object()) {
       entry = (*file)[at];
-      std::vector<std::string> missing;
-      for (const auto& m : kEntryMembers)
-        if (!entry.contains(m) || !isText(entry[m])) missing.push_back(m);
-      if (!missing.empty())
-        rt.console.print(std::string(entriesFile) + ": entry " + std::to_string(entry_) + " (character " +
-                         std::to_string(character_) + ", \"" + code + "\") lacks " + std::to_string(missing.size()) +
-                         " of its " + std::to_string(kEntryMembers.size()) + " texts, the first \"" +
-                         missing.front() + "\"; those texts stay empty");
-      // A number shows as its text, but only the three detail lines hold numbers; and no age or
-      // date is below 0 or infinite.
       const std::string which = "entry " + std::to_string(entry_) + " (character " + std::to_string(character_) +
                                 ", \"" + code + "\")";
+      // A number shows as its text, but only the three detail lines hold numbers; and no age or
+      // date is below 0 or infinite.
+      std::vector<std::string> missing;
       content::Faults odd(entriesFile);
       for (const auto& m : kEntryMembers) {
         auto it = entry.find(m);
-        if (it == entry.end() || !it->is_number()) continue;
-        if (!isDetailValue(m))
+        if (it == entry.end() || !isText(*it)) {
+          missing.push_back(m);
+        } else if (it->is_number() && !isDetailValue(m)) {
           odd.note(which + "'s \"" + m + "\" is a number where a text belongs");
-        else if (!content::usableNumber(*it))
+        } else if (it->is_number() && !content::usableNumber(*it)) {
           odd.note(which + "'s \"" + m + "\" is " + (std::isfinite(it->get<double>()) ? "below 0" : "infinite"));
+        }
       }
+      if (!missing.empty())
+        rt.console.print(std::string(entriesFile) + ": " + which + " lacks " + std::to_string(missing.size()) +
+                         " of its " + std::to_string(kEntryMembers.size()) + " texts, the first \"" +
+                         missing.front() + "\"; those texts stay empty");
       odd.say(ctx_, "the screen shows them as they are");
     } else {
       rt.console.print(std::string(entriesFile) + ": the \"" + code + "\" block has no entry " +
